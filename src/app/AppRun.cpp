@@ -1,0 +1,66 @@
+#include "app/AppRun.h"
+
+#include "app/DialogServiceWin.h"
+#include "app/Form1.h"
+#include "app/InstanceProtocol.h"
+#include "app/MsgBoxWin.h"
+#include "common/ProgramInfo.h"
+#include "platform/LocalSocketInstance.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+
+namespace lumo {
+
+namespace {
+
+void LoadGermanTranslations(QApplication& app) {
+    // Standard dialogs (file pickers, printing) speak German like the rest of the program.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+}
+
+} // namespace
+
+int RunDesktopProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    InitProgramInfo(QCoreApplication::applicationFilePath(), BuiltVersionText());
+    QCoreApplication::setApplicationName(ProgramInfo().programName);
+    QCoreApplication::setApplicationVersion(ProgramInfo().versionText);
+    LoadGermanTranslations(app);
+
+    auto* msgBox = new TMsgBoxWin;
+    SetMsgBox(std::unique_ptr<TMsgBox>(msgBox));
+    auto* dialogs = new TDialogServiceWin;
+    SetDialogs(std::unique_ptr<TDialogService>(dialogs));
+
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("bild"), QStringLiteral("Bild, das geöffnet werden soll"));
+    parser.process(app);
+
+    TLocalSocketInstance channel(QString::fromLatin1(kInstanceKey));
+    const TStartupDecision decision = SettleSingleInstance(channel, MsgBox(), parser.positionalArguments());
+    if (!decision.startWindow)
+        return 0;
+
+    TForm1 form;
+    msgBox->SetMainWindow(&form);
+    dialogs->SetMainWindow(&form);
+    QObject::connect(&channel, &TInstanceChannel::MessageReceived, &form, &TForm1::HandleInstanceMessage);
+
+    // A session end or a kill closes the window the way the user would, with all its saving.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::TerminationRequested, &form, &QWidget::close);
+
+    form.show();
+    if (!decision.openPath.isEmpty())
+        QTimer::singleShot(0, &form, [&form, path = decision.openPath] { form.OpenRequestedPicture(path); });
+    return app.exec();
+}
+
+} // namespace lumo

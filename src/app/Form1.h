@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace lumo {
+
+// The main window. It owns the controllers of the program and wires them together;
+// the decisions live in the controllers.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // A request from a second start of the program.
+    void HandleInstanceMessage(const QByteArray& message);
+    // Restore, raise and activate, as when the user clicks the taskbar entry.
+    void BringToFront();
+    // Opens a picture handed over by the file manager or a second start.
+    void OpenRequestedPicture(const QString& path);
+};
+
+} // namespace lumo

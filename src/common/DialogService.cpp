@@ -1,0 +1,56 @@
+#include "common/DialogService.h"
+
+#include "common/DialogServiceScripted.h"
+
+namespace lumo {
+
+namespace {
+
+std::unique_ptr<TDialogService>& GlobalDialogs() {
+    // Without windows every dialog counts as cancelled.
+    static std::unique_ptr<TDialogService> service = std::make_unique<TDialogServiceScripted>();
+    return service;
+}
+
+std::optional<QString> First(const std::optional<QStringList>& r) {
+    if (!r || r->isEmpty())
+        return std::nullopt;
+    return r->front();
+}
+
+} // namespace
+
+TDialogService::~TDialogService() = default;
+
+std::optional<QString> TDialogService::OpenFile(const QString& title, const QString& startFolder,
+                                                const QString& filters, const QString& fileName) {
+    return First(Run({TFileDialogKind::OpenFile, title, startFolder, fileName, filters}));
+}
+
+std::optional<QStringList> TDialogService::OpenFiles(const QString& title, const QString& startFolder,
+                                                     const QString& filters) {
+    auto r = Run({TFileDialogKind::OpenFiles, title, startFolder, {}, filters});
+    if (!r || r->isEmpty())
+        return std::nullopt;
+    return r;
+}
+
+std::optional<QString> TDialogService::SaveFile(const QString& title, const QString& startFolder,
+                                                const QString& fileName, const QString& filters) {
+    return First(Run({TFileDialogKind::SaveFile, title, startFolder, fileName, filters}));
+}
+
+std::optional<QString> TDialogService::PickFolder(const QString& title, const QString& startFolder) {
+    return First(Run({TFileDialogKind::PickFolder, title, startFolder, {}, {}}));
+}
+
+TDialogService& Dialogs() {
+    return *GlobalDialogs();
+}
+
+std::unique_ptr<TDialogService> SetDialogs(std::unique_ptr<TDialogService> service) {
+    std::swap(GlobalDialogs(), service);
+    return service;
+}
+
+} // namespace lumo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace lumo {
+
+enum class TFileDialogKind { OpenFile, OpenFiles, SaveFile, PickFolder };
+
+// One file or folder dialog as the program asks for it.
+struct TFileDialogRequest {
+    TFileDialogKind kind = TFileDialogKind::OpenFile;
+    QString title;
+    QString startFolder;
+    QString fileName; // proposed name (save) or preselected file
+    QString filters; // "Bilder (*.jpg *.jpeg);;Alle Dateien (*)"
+};
+
+// Every file-open, file-save and folder dialog goes through this service, beside the
+// message box service, so tests can prepare the answers.
+class TDialogService {
+public:
+    virtual ~TDialogService();
+
+    std::optional<QString> OpenFile(const QString& title, const QString& startFolder, const QString& filters,
+                                    const QString& fileName = {});
+    std::optional<QStringList> OpenFiles(const QString& title, const QString& startFolder, const QString& filters);
+    std::optional<QString> SaveFile(const QString& title, const QString& startFolder, const QString& fileName,
+                                    const QString& filters);
+    std::optional<QString> PickFolder(const QString& title, const QString& startFolder);
+
+    // The chosen paths, or nothing when the dialog was cancelled.
+    virtual std::optional<QStringList> Run(const TFileDialogRequest& request) = 0;
+};
+
+TDialogService& Dialogs();
+std::unique_ptr<TDialogService> SetDialogs(std::unique_ptr<TDialogService> service);
+
+} // namespace lumo

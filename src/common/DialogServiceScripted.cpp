@@ -1,0 +1,24 @@
+#include "common/DialogServiceScripted.h"
+
+namespace lumo {
+
+std::optional<QStringList> TDialogServiceScripted::Run(const TFileDialogRequest& request) {
+    FRequests.push_back(request);
+    if (FAnswers.empty())
+        return std::nullopt;
+    auto answer = FAnswers.front();
+    FAnswers.pop_front();
+    return answer;
+}
+
+TScopedScriptedDialogs::TScopedScriptedDialogs() {
+    auto service = std::make_unique<TDialogServiceScripted>();
+    FService = service.get();
+    FPrevious = SetDialogs(std::move(service));
+}
+
+TScopedScriptedDialogs::~TScopedScriptedDialogs() {
+    SetDialogs(std::move(FPrevious));
+}
+
+} // namespace lumo

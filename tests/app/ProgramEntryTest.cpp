@@ -1,0 +1,59 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumo::test;
+
+namespace {
+
+QProcessEnvironment PrivateSession(const QTemporaryDir& dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = dir.path() + u'/' + QString::fromLatin1(var);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QString::fromLatin1(var), path);
+    }
+    return env;
+}
+
+} // namespace
+
+// The real program: a second start given a picture hands it to the running window and
+// ends at once; the running one receives exactly "[OPEN path]"; SIGTERM closes it cleanly.
+TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
+    const QString program = BinDir() + QStringLiteral("brimlo");
+    if (BinDir().isEmpty() || !QFileInfo::exists(program))
+        GTEST_SKIP() << "program not built";
+    QTemporaryDir dir;
+    const auto env = PrivateSession(dir);
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    // Wait until the first instance listens.
+    const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    for (int i = 0; i < 100 && QDir(runtime).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty(); ++i)
+        QThread::msleep(50);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {QStringLiteral("/fotos/Bild ä.jpg")});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second start ends by itself";
+    EXPECT_EQ(second.exitCode(), 0);
+
+    first.terminate(); // SIGTERM: closes the window like the user would
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(first.readAllStandardError().contains("open request: /fotos/Bild ä.jpg"));
+}

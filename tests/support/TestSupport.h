@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[';
+    for (const QString& s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << ']';
+}
+
+namespace lumo::test {
+
+// The shared folder of real test files ("real/jpeg_camera/..."); empty when absent.
+QString TestDataDir();
+// A file below the real test files; the test is skipped by the caller when empty.
+QString RealFile(const QString& relative);
+// All files of one folder below "real/", sorted by name.
+QStringList RealFiles(const QString& folder);
+
+// The folder the program binaries were built into.
+QString BinDir();
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& data);
+
+// Runs a program and returns its exit code (-1 when it could not start); output collected.
+struct TProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+TProcessResult RunProgram(const QString& program, const QStringList& args, int timeoutMs = 60000);
+bool HaveProgram(const QString& program);
+
+} // namespace lumo::test
+
+// Skips the current test when the shared real test files are not present.
+#define LUMO_REQUIRE_TESTDATA()                                                                              \
+    do {                                                                                                     \
+        if (::lumo::test::TestDataDir().isEmpty())                                                           \
+            GTEST_SKIP() << "shared test data not found";                                                    \
+    } while (0)
