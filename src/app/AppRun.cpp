@@ -4,9 +4,11 @@
 #include "app/Form1.h"
 #include "app/InstanceProtocol.h"
 #include "app/MsgBoxWin.h"
+#include "common/Errors.h"
 #include "common/ProgramInfo.h"
 #include "platform/LocalSocketInstance.h"
 #include "platform/TerminationSignals.h"
+#include "settings/UserSettingsFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,6 +49,18 @@ int RunDesktopProgram(int argc, char** argv) {
     const TStartupDecision decision = SettleSingleInstance(channel, MsgBox(), parser.positionalArguments());
     if (!decision.startWindow)
         return 0;
+
+    // The settings exist before the first window and are released (and so saved) after
+    // the last one is gone.
+    try {
+        CreateGlobalSettings(ProgramInfo().programName);
+    } catch (const ELumoError& e) {
+        MsgBox().ErrInfo(e.Message());
+        return 1;
+    }
+    struct TReleaseSettings {
+        ~TReleaseSettings() { SetSettings(nullptr); }
+    } releaseSettings;
 
     TForm1 form;
     msgBox->SetMainWindow(&form);

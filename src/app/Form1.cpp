@@ -2,6 +2,9 @@
 
 #include "app/InstanceProtocol.h"
 #include "common/ProgramInfo.h"
+#include "settings/FormPlacement.h"
+
+#include <QCloseEvent>
 
 #include <QDebug>
 
@@ -12,6 +15,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(ProgramInfo().caption());
     setCentralWidget(new QWidget(this));
     resize(1024, 700);
+    RestoreFormPlacement(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -38,6 +42,11 @@ void TForm1::BringToFront() {
     show();
     raise();
     activateWindow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    SaveFormPlacement(*this, 96, pp_StateAndSize | pp_Position);
+    event->accept();
 }
 
 void TForm1::OpenRequestedPicture(const QString& path) {

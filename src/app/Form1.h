@@ -18,6 +18,9 @@ public:
     void BringToFront();
     // Opens a picture handed over by the file manager or a second start.
     void OpenRequestedPicture(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace lumo

@@ -1,0 +1,217 @@
+#include "settings/Ini.h"
+
+#include "common/AtomicFile.h"
+#include "common/Clock.h"
+#include "common/Errors.h"
+#include "common/FileNames.h"
+#include "common/MsgBox.h"
+#include "platform/AppFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lumo {
+
+QDateTime FileWriteTime(const QString& fn) {
+    const QFileInfo info(fn);
+    return info.exists() ? info.lastModified() : QDateTime();
+}
+
+QString MirrorPath(const QString& fn) {
+    // The drive part: "C:" or "\\server\share"; nothing on systems without drives.
+    qsizetype driveEnd = 0;
+    if (fn.size() >= 2 && fn[1] == u':' && fn[0].isLetter()) {
+        driveEnd = 2;
+    } else if (fn.size() >= 2 && IsPathSeparator(fn[0]) && IsPathSeparator(fn[1])) {
+        int separators = 0;
+        qsizetype i = 2;
+        for (; i < fn.size(); ++i)
+            if (IsPathSeparator(fn[i]) && ++separators == 2)
+                break;
+        driveEnd = i;
+    }
+    QString letter = QStringLiteral("_");
+    for (qsizetype i = 0; i < driveEnd; ++i) {
+        const char16_t c = fn[i].unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+            letter = QString(fn[i]);
+            break;
+        }
+    }
+    QString rest = fn.mid(driveEnd);
+    if (!rest.isEmpty() && IsPathSeparator(rest.front()))
+        rest.remove(0, 1);
+    rest.replace(u'\\', u'/');
+    return RoamingDataFolder() + QStringLiteral("Vandor/Brimlo/") + letter + u'/' + rest;
+}
+
+TIni::TIni(const QString& fn) : TIni(fn, TIniEncoding::None, {}, false) {}
+
+TIni::TIni(const QString& fn, TIniEncoding encoding, TEncodingErrorHandler handler, bool allowVirtualize) {
+    FEncoding = encoding;
+    FOnEncodingError = handler ? std::move(handler) : TEncodingErrorHandler(&TIni::DefaultOnEncodingError);
+    FVirtualizeWriteprotectedFolders = allowVirtualize;
+    FFileName = fn;
+    if (fn.isEmpty())
+        return;
+    if (!QFileInfo::exists(fn) && allowVirtualize) {
+        const QString mirror = MirrorPath(fn);
+        if (QFileInfo::exists(mirror))
+            FFileName = mirror;
+    }
+    if (QFileInfo::exists(FFileName))
+        LoadFromFile(FFileName);
+}
+
+TIni::~TIni() {
+    if (!FModified)
+        return;
+    try {
+        Save();
+    } catch (const ELumoError&) {
+        // Destroying a store never fails because its file could not be written.
+    }
+}
+
+void TIni::LoadFromFile(const QString& fn) {
+    FFileTime = FileWriteTime(fn);
+    FSections.Clear();
+    QFile file(fn);
+    QByteArray raw;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                 .arg(NativePath(fn), file.errorString()));
+        raw = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                 .arg(NativePath(fn), file.errorString()));
+    }
+    if (FEncoding == TIniEncoding::None && raw.startsWith("\xEF\xBB\xBF"))
+        FEncoding = TIniEncoding::UTF8;
+    int failedLine = 0;
+    LoadLines(DecodeLines(raw, failedLine), THeaderRule::File);
+    if (fn != FFileName)
+        FModified = true;
+    if (failedLine > 0) {
+        // The next save writes the file in its encoding, which repairs the damaged lines.
+        FModified = true;
+        if (FOnEncodingError)
+            FOnEncodingError(*this, failedLine);
+    }
+}
+
+void TIni::ReadFromFile() {
+    if (!FFileName.isEmpty())
+        LoadFromFile(FFileName);
+}
+
+void TIni::ReadFromString(const QString& source) {
+    FSections.Clear();
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << source.mid(start, i - start);
+            if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < source.size())
+        lines << source.mid(start);
+    LoadLines(lines, THeaderRule::Text);
+    FFileTime = QDateTime::fromMSecsSinceEpoch(-1);
+}
+
+QString TIni::ReadString(const QString& section, const QString& key, const QString& def) {
+    if (FAutoMaintain)
+        Maintain();
+    // Unsaved changes reach the disk on a read once the file is more than 10 seconds old.
+    if (FModified && (!FFileTime.isValid() || CurrentDateTime().addSecs(-10) > FFileTime))
+        SaveToFile(FFileName, FEncoding);
+    return TIniStream::ReadString(section, key, def);
+}
+
+void TIni::ReadSectionLines(const QString& section, QStringList& list, bool withCommentLines) {
+    if (FAutoMaintain)
+        Maintain();
+    TIniStream::ReadSectionLines(section, list, withCommentLines);
+}
+
+void TIni::Save() {
+    if (FModified)
+        SaveToFile(FFileName, FEncoding);
+}
+
+bool TIni::WriteTo(const QString& fn, QString* error) {
+    const QString folder = QFileInfo(fn).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(NativePath(folder));
+        return false;
+    }
+    return WriteFileAtomically(fn, SaveToBytes(FEncoding), error);
+}
+
+void TIni::HandleWriteError() {
+    FTryAgain = FVirtualizeWriteprotectedFolders;
+}
+
+void TIni::SaveToFile(const QString& fn, std::optional<TIniEncoding> encoding) {
+    if (fn.isEmpty())
+        return;
+    if (encoding)
+        FEncoding = *encoding;
+    const bool empty = isEmpty();
+    FTryAgain = false;
+    if (QFileInfo::exists(fn)) {
+        if (empty)
+            QFile::remove(fn);
+        else if (!WriteTo(fn, nullptr))
+            HandleWriteError();
+    } else if (!empty) {
+        if (!WriteTo(fn, nullptr))
+            HandleWriteError();
+    }
+    if (FTryAgain) {
+        FTryAgain = false;
+        const QString mirror = MirrorPath(fn);
+        QString error;
+        if (!WriteTo(mirror, &error)) {
+            FModified = false;
+            throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                                 .arg(NativePath(mirror), error));
+        }
+        FFileName = mirror;
+    }
+    FModified = false;
+    FFileTime = FileWriteTime(FFileName);
+}
+
+void TIni::Maintain() {
+    if (FModified) {
+        SaveToFile(FFileName, FEncoding);
+        return;
+    }
+    const QDateTime current = FileWriteTime(FFileName);
+    if (current.isValid() && current != FFileTime)
+        LoadFromFile(FFileName);
+}
+
+void TIni::ChangeFileName(const QString& newFileName) {
+    FFileName = newFileName;
+    FModified = true;
+}
+
+void TIni::DefaultOnEncodingError(TIni& sender, int lineNr) {
+    MsgBox().Info(QStringLiteral("Die Datei \r") + NativePath(sender.FileName()) +
+                  QStringLiteral("\r enthält in Zeile ") + QString::number(lineNr) +
+                  QStringLiteral(" ein nicht interpretierbares Zeichen."));
+}
+
+void TIni::IgnoreOnErrorEncoding(TIni&, int) {}
+
+} // namespace lumo
