@@ -2,8 +2,16 @@
 
 namespace lumo::tool {
 
+std::vector<TToolCommand> MetadataCommands();
+
 const std::vector<TToolCommand>& ToolCommands() {
-    static const std::vector<TToolCommand> commands = {};
+    static const std::vector<TToolCommand> commands = [] {
+        std::vector<TToolCommand> all;
+        for (auto group : {MetadataCommands})
+            for (auto& c : group())
+                all.push_back(std::move(c));
+        return all;
+    }();
     return commands;
 }
 

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -64,6 +68,40 @@ TProcessResult RunProgram(const QString& program, const QStringList& args, int t
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+QString CopyInto(const QString& folder, const QString& file, const QString& name) {
+    const QString target = folder + u'/' + (name.isEmpty() ? QFileInfo(file).fileName() : name);
+    QFile::remove(target);
+    QFile::copy(file, target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return target;
+}
+
+QList<TJpegSegment> JpegSegments(const QByteArray& d) {
+    QList<TJpegSegment> segments;
+    qsizetype pos = 2;
+    while (pos + 4 <= d.size() && uchar(d[pos]) == 0xFF) {
+        const int marker = uchar(d[pos + 1]);
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        const int length = (uchar(d[pos + 2]) << 8) | uchar(d[pos + 3]);
+        segments.append({marker, d.mid(pos + 4, length - 2)});
+        pos += 2 + length;
+    }
+    return segments;
+}
+
+QList<QVariantMap> ExifToolRead(const QStringList& files, const QStringList& tags) {
+    QStringList args = {QStringLiteral("-j"), QStringLiteral("-charset"), QStringLiteral("UTF8")};
+    for (const QString& t : tags)
+        args << u'-' + t;
+    args << files;
+    const TProcessResult r = RunProgram(QStringLiteral("exiftool"), args, 300000);
+    QList<QVariantMap> result;
+    for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array())
+        result << v.toObject().toVariantMap();
+    return result;
 }
 
 bool HaveProgram(const QString& program) {

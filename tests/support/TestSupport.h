@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <ostream>
 
 // Readable QString values in test failure messages.
@@ -40,6 +41,20 @@ struct TProcessResult {
 };
 TProcessResult RunProgram(const QString& program, const QStringList& args, int timeoutMs = 60000);
 bool HaveProgram(const QString& program);
+
+// Copies a file into a folder (writable, same name unless `name` is given); returns the copy.
+QString CopyInto(const QString& folder, const QString& file, const QString& name = {});
+
+// Segments of a JPEG stream before the first scan: marker byte and payload.
+struct TJpegSegment {
+    int marker;
+    QByteArray payload;
+    bool operator==(const TJpegSegment& o) const { return marker == o.marker && payload == o.payload; }
+};
+QList<TJpegSegment> JpegSegments(const QByteArray& jpeg);
+
+// Runs exiftool on files and returns one JSON object per file (keys without group names).
+QList<QVariantMap> ExifToolRead(const QStringList& files, const QStringList& tags);
 
 } // namespace lumo::test
 

@@ -1,0 +1,258 @@
+#include "imaging/JpegCodec.h"
+
+#include "common/Errors.h"
+#include "common/FileNames.h"
+
+#include <QFile>
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+namespace lumo {
+
+namespace {
+
+// Pictures beyond this many pixels are refused instead of exhausting memory.
+constexpr qint64 kMaxPixels = 400LL * 1000 * 1000;
+
+struct TErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return; // trace messages
+    auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
+    if (err->warning[0] == 0)
+        (*cinfo->err->format_message)(cinfo, err->warning);
+    cinfo->err->num_warnings++;
+}
+
+void InitErrors(TErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    err.message[0] = 0;
+    err.warning[0] = 0;
+}
+
+// CMYK and YCCK as Adobe writes them (inverted) to 32-bit pixels.
+void CmykRowToBgra(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = uchar(y * k / 255);
+        out[1] = uchar(m * k / 255);
+        out[2] = uchar(c * k / 255);
+        out[3] = 255;
+        in += 4;
+        out += 4;
+    }
+}
+
+// The libjpeg part runs in a frame without C++ objects, so the error jump skips no destructor.
+struct TDecodeJob {
+    const unsigned char* data;
+    unsigned long size;
+    int scaleDenom;
+    QImage* image; // allocated by the caller once the size is known
+    TErrorManager err;
+    jpeg_decompress_struct cinfo;
+    JSAMPLE* cmykRow;
+    int phase; // 0 header read, 1 picture allocated by caller
+};
+
+bool ReadHeader(TDecodeJob& job) {
+    InitErrors(job.err);
+    job.cinfo.err = &job.err.pub;
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(&job.cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&job.cinfo);
+    jpeg_mem_src(&job.cinfo, job.data, job.size);
+    jpeg_read_header(&job.cinfo, TRUE);
+    job.cinfo.scale_num = 1;
+    job.cinfo.scale_denom = unsigned(job.scaleDenom);
+    job.cinfo.dct_method = JDCT_ISLOW;
+    if (job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK)
+        job.cinfo.out_color_space = JCS_CMYK;
+    else
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        job.cinfo.out_color_space = JCS_EXT_BGRA;
+#else
+        job.cinfo.out_color_space = JCS_EXT_ARGB;
+#endif
+    jpeg_calc_output_dimensions(&job.cinfo);
+    return true;
+}
+
+// Decodes into job.image; returns false (with err.message set) on a fatal error.
+bool ReadPixels(TDecodeJob& job) {
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(&job.cinfo);
+        return false;
+    }
+    jpeg_start_decompress(&job.cinfo);
+    const bool cmyk = job.cinfo.out_color_space == JCS_CMYK;
+    const bool inverted = job.cinfo.saw_Adobe_marker;
+    while (job.cinfo.output_scanline < job.cinfo.output_height) {
+        uchar* line = job.image->scanLine(int(job.cinfo.output_scanline));
+        JSAMPROW row = cmyk ? job.cmykRow : line;
+        jpeg_read_scanlines(&job.cinfo, &row, 1);
+        if (cmyk)
+            CmykRowToBgra(job.cmykRow, line, job.cinfo.output_width, inverted);
+    }
+    jpeg_finish_decompress(&job.cinfo);
+    jpeg_destroy_decompress(&job.cinfo);
+    return true;
+}
+
+[[noreturn]] void ThrowDecodeError(const char* detail) {
+    throw ELumoError(QStringLiteral("Die JPEG-Daten können nicht gelesen werden (%1).").arg(QString::fromLatin1(detail)));
+}
+
+} // namespace
+
+int JpegScaleDenomFor(const QSize& full, const QSize& wanted) {
+    for (int d : {8, 4, 2}) {
+        const int w = (full.width() + d - 1) / d;
+        const int h = (full.height() + d - 1) / d;
+        if (w >= wanted.width() && h >= wanted.height())
+            return d;
+    }
+    return 1;
+}
+
+TJpegDecoded DecodeJpeg(QByteArrayView data, int scaleDenom) {
+    if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8)
+        scaleDenom = 1;
+    if (data.size() < 4)
+        ThrowDecodeError("keine JPEG-Datei");
+    TDecodeJob job{};
+    job.data = reinterpret_cast<const unsigned char*>(data.data());
+    job.size = static_cast<unsigned long>(data.size());
+    job.scaleDenom = scaleDenom;
+    if (!ReadHeader(job))
+        ThrowDecodeError(job.err.message);
+    const qint64 w = job.cinfo.output_width;
+    const qint64 h = job.cinfo.output_height;
+    if (w <= 0 || h <= 0 || w * h > kMaxPixels) {
+        jpeg_destroy_decompress(&job.cinfo);
+        throw ELumoError(QStringLiteral("Das Bild ist mit %1 × %2 Pixeln zu groß oder leer.").arg(w).arg(h));
+    }
+    QImage image(int(w), int(h), QImage::Format_RGB32);
+    if (image.isNull()) {
+        jpeg_destroy_decompress(&job.cinfo);
+        throw ELumoError(QStringLiteral("Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.").arg(w).arg(h));
+    }
+    QByteArray cmykRow;
+    if (job.cinfo.out_color_space == JCS_CMYK) {
+        cmykRow.resize(qsizetype(w) * 4);
+        job.cmykRow = reinterpret_cast<JSAMPLE*>(cmykRow.data());
+    }
+    // Rows a damaged scan never reaches stay grey rather than uninitialised.
+    image.fill(QColor(128, 128, 128));
+    job.image = &image;
+    if (!ReadPixels(job))
+        ThrowDecodeError(job.err.message);
+    TJpegDecoded result{std::move(image), {}};
+    if (job.err.warning[0] != 0)
+        result.warning = QStringLiteral("Die JPEG-Daten sind unvollständig oder beschädigt (%1).")
+                             .arg(QString::fromLatin1(job.err.warning));
+    return result;
+}
+
+TJpegDecoded DecodeJpegFile(const QString& path, int scaleDenom) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
+                             .arg(NativePath(path), f.errorString()));
+    const QByteArray data = f.readAll();
+    try {
+        return DecodeJpeg(data, scaleDenom);
+    } catch (const ELumoError& e) {
+        throw ELumoError(NativePath(path) + QStringLiteral(": ") + e.Message());
+    }
+}
+
+namespace {
+
+struct TEncodeJob {
+    const QImage* image;
+    int quality;
+    TErrorManager err;
+    jpeg_compress_struct cinfo;
+    unsigned char* buffer;
+    unsigned long size;
+};
+
+bool Compress(TEncodeJob& job) {
+    InitErrors(job.err);
+    job.cinfo.err = &job.err.pub;
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_compress(&job.cinfo);
+        return false;
+    }
+    jpeg_create_compress(&job.cinfo);
+    jpeg_mem_dest(&job.cinfo, &job.buffer, &job.size);
+    job.cinfo.image_width = JDIMENSION(job.image->width());
+    job.cinfo.image_height = JDIMENSION(job.image->height());
+    job.cinfo.input_components = 4;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    job.cinfo.in_color_space = JCS_EXT_BGRX;
+#else
+    job.cinfo.in_color_space = JCS_EXT_XRGB;
+#endif
+    jpeg_set_defaults(&job.cinfo);
+    jpeg_set_quality(&job.cinfo, job.quality, TRUE);
+    jpeg_start_compress(&job.cinfo, TRUE);
+    while (job.cinfo.next_scanline < job.cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(job.image->constScanLine(int(job.cinfo.next_scanline)));
+        jpeg_write_scanlines(&job.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&job.cinfo);
+    jpeg_destroy_compress(&job.cinfo);
+    return true;
+}
+
+} // namespace
+
+QByteArray EncodeJpeg(const QImage& image, int quality) {
+    if (quality < 1 || quality > 100)
+        throw ELumoError(QStringLiteral("Die JPEG-Qualität %1 liegt nicht zwischen 1 und 100.").arg(quality));
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        throw ELumoError(QStringLiteral("Ein leeres Bild kann nicht als JPEG gespeichert werden."));
+    if (image.width() > 65500 || image.height() > 65500)
+        throw ELumoError(QStringLiteral("Das Bild ist für das JPEG-Format zu groß."));
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    TEncodeJob job{};
+    job.image = &rgb;
+    job.quality = quality;
+    const bool ok = Compress(job);
+    QByteArray out;
+    if (ok)
+        out = QByteArray(reinterpret_cast<const char*>(job.buffer), qsizetype(job.size));
+    std::free(job.buffer);
+    if (!ok)
+        throw ELumoError(QStringLiteral("Das Bild kann nicht als JPEG gespeichert werden (%1).")
+                             .arg(QString::fromLatin1(job.err.message)));
+    return out;
+}
+
+} // namespace lumo

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace Exiv2 {
+class ExifData;
+class XmpData;
+} // namespace Exiv2
+
+namespace lumo {
+
+// The capture, digitizing and modification dates of a picture.
+enum class TExifDate { Original, Digitized, Modified };
+
+// Which date ReadExifDate tries first: 0 modification, original, digitized; 1 original,
+// digitized, modification; 2 digitized, original, modification.
+enum TExifDateSource { ds_Modified = 0, ds_Original = 1, ds_Digitized = 2 };
+
+// One picture's metadata record: the Exif directories (IFD0, Exif, GPS, IFD1 with the
+// thumbnail) and the XMP packet. Fields are read and written by the rules of the program:
+// Windows XP tags for the texts, the Windows rating tag, and XMP properties updated only
+// where the packet already holds them.
+class TExifDataEx {
+public:
+    TExifDataEx();
+    ~TExifDataEx();
+    TExifDataEx(const TExifDataEx& other);
+    TExifDataEx& operator=(const TExifDataEx& other);
+    TExifDataEx(TExifDataEx&&) noexcept;
+    TExifDataEx& operator=(TExifDataEx&&) noexcept;
+
+    // ASCII tags reject non-ASCII text ("Tag may contain only ASCII string data") while on;
+    // off, they take Windows-1252.
+    bool EnforceASCII() const { return FEnforceASCII; }
+    void SetEnforceASCII(bool on) { FEnforceASCII = on; }
+
+    // -- loading. A file that is no JPEG or has no metadata gives an empty record; a file
+    // that exists but cannot be read, or whose metadata cannot be parsed, throws ELumoError.
+    void LoadFromFile(const QString& path);
+    void LoadFromJpegData(const QByteArray& data);
+    // The Exif block alone: a TIFF structure, with or without leading "Exif\0\0".
+    void LoadFromExifBlock(const QByteArray& block);
+    // The Exif block as a TIFF structure (the metadata side file's content).
+    QByteArray ExifBlock() const;
+    void Clear();
+    bool isEmpty() const;
+    bool HasXmpPacket() const;
+    bool XmpChanged() const { return FXmpChanged; }
+    bool BigEndian() const;
+
+    // -- fields (texts exactly as read; setting an empty text removes the field)
+    QString Title() const;
+    void SetTitle(const QString& text);
+    QString Subject() const;
+    void SetSubject(const QString& text);
+    QString Keywords() const; // XPKeywords as stored
+    void SetKeywords(const QString& text);
+    QString Description() const;
+    void SetDescription(const QString& text);
+    QString Comments() const;
+    void SetComments(const QString& text);
+    QString Author() const;
+    void SetAuthor(const QString& text);
+    QString Model() const;
+    void SetModel(const QString& text);
+    QString Make() const;
+    QString Software() const;
+    void SetSoftware(const QString& text);
+    // 0 (none) to 5.
+    int Rating() const;
+    void SetRating(int stars);
+    // 1..8; 0 when missing or invalid.
+    int Orientation() const;
+    void SetOrientation(int value);
+    std::optional<QDateTime> Date(TExifDate which) const;
+    void SetDate(TExifDate which, const std::optional<QDateTime>& value);
+    void SetPixelDimensions(int width, int height);
+
+    // XPKeywords trimmed; when that is ">B", the description holds the keywords.
+    QString getKeywordsEx() const;
+
+    // -- embedded thumbnail (IFD1)
+    bool HasThumbnail() const;
+    QByteArray ThumbnailData() const;
+    void SetThumbnail(const QByteArray& jpeg);
+    void RemoveThumbnail();
+
+    // For the report and the writer: the codec's own data.
+    const Exiv2::ExifData& ExifData() const;
+    Exiv2::ExifData& ExifData();
+    const Exiv2::XmpData& XmpData() const;
+    const std::string& XmpPacket() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    bool FEnforceASCII = true;
+    bool FXmpChanged = false;
+
+    void WriteAscii(const char* key, const QString& text);
+    void UpdateXmp(const char* key, const QString& value);
+};
+
+// Exiv2 needs setting up once before any thread reads metadata; its log goes to our own
+// handler. Called by every entry point; safe to call again.
+void InitMetadataLibrary();
+
+// Turns the codec's failures into a German message.
+QString MetadataErrorText(const std::exception& e);
+
+} // namespace lumo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "metadata/ExifDataEx.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Reading and writing the metadata of picture files.
+namespace lumo {
+
+// The mark every picture the program writes carries in its Software tag.
+inline constexpr const char* kSoftwareMark = "Vandor Lumo ";
+
+// True for an existing JPEG whose metadata record, once read, is not empty.
+bool HasExifData(const QString& path);
+// The first valid date in the order `source` gives; nothing for other types, missing files
+// and pictures without a valid date.
+std::optional<QDateTime> ReadExifDate(const QString& path, TExifDateSource source);
+// "dd.mm.yyyy hh:mm:ss" / "dd.mm.yyyy" with separators, "yyyymmdd_hhmmss" / "yyyymmdd"
+// without; the short forms at exactly midnight. Empty without a date.
+QString ExifDateText(const QString& path, TExifDateSource source, bool withSeparators);
+// The IFD0 orientation of a JPEG (1..8); 0 for other types and missing tags.
+int ReadOrientation(const QString& path);
+
+// The Software text after storing: an earlier entry of `mark` is replaced, otherwise the
+// entry is appended after "; ".
+QString SoftwareEntryText(const QString& current, const QString& mark, const QString& version);
+// Sets the program's own Software entry on a record.
+void SetSoftwareEntry(TExifDataEx& record);
+
+// Writes the record into the JPEG file. The new file is assembled in memory (every other
+// segment and the compressed picture data unchanged), checked, written to a temporary file
+// beside the picture and renamed over it, keeping its permissions. When the record cannot
+// be written, it is cleared and written again; an error of that second attempt, or of the
+// file itself, throws ELumoError. Afterwards the folder's metadata cache follows.
+void StoreExif(const QString& path, TExifDataEx& record);
+
+// The rating of a JPEG (0..5); other types show a notice and change nothing.
+void SetPictureRating(const QString& path, int stars);
+// The camera model of a JPEG (ASCII only); other types show a notice.
+void SetCameraModel(const QString& path, const QString& model);
+
+// Encodes an edited picture as a new baseline JPEG at `quality` 1..100 with the record's
+// metadata, Orientation 1, a new embedded thumbnail within 160 x 120 and the Software entry.
+void SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& record, int quality);
+// Replaces the embedded thumbnail of a JPEG by one within 160 x 160 made from the picture;
+// the picture data is not re-encoded.
+void RefreshEmbeddedThumbnail(const QString& path);
+
+// The texts shown with a picture: the trimmed title, then each non-empty one of subject,
+// description (left out when the keywords are ">B") and comments, a blank line between.
+QString getExifTexts(const TExifDataEx& record);
+
+// The IFD1 thumbnail with letterbox bands trimmed to the picture's aspect; null when none.
+QImage GetEmbeddedThumbnail(const QString& path);
+QImage TrimLetterbox(const QImage& thumbnail, const QSize& picture);
+
+// The metadata side file (".Exif") kept while a picture is edited by another program.
+QString ExifSidecarPath(const QString& path);
+void SaveExifSidecar(const QString& path);
+// When the picture's record is empty and a side file exists, stores the side file's
+// metadata into the picture and refreshes its thumbnail. True when it did.
+bool RestoreExifFromSidecar(const QString& path);
+
+// Called after every metadata write of a picture (the folder's metadata cache follows).
+void SetAfterStoreHook(std::function<void(const QString& path)> hook);
+void NotifyPictureStored(const QString& path);
+
+} // namespace lumo

@@ -1,0 +1,169 @@
+// brimlo-tool report, get, set: the metadata of picture files.
+#include "common/Errors.h"
+#include "common/FileNames.h"
+#include "common/PictureFormat.h"
+#include "metadata/ExifDataEx.h"
+#include "metadata/ExifFile.h"
+#include "metadata/MetadataEditor.h"
+#include "metadata/MetadataLines.h"
+#include "metadata/MetadataReport.h"
+#include "tool/ToolArgs.h"
+#include "tool/ToolCommand.h"
+
+#include <QFileInfo>
+
+namespace lumo::tool {
+
+namespace {
+
+void PrintText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    for (const QString& line : t.split(u'\n'))
+        PrintLine(line);
+}
+
+int RunReport(const QStringList& raw) {
+    const TToolArgs args(raw, {QStringLiteral("level")}, {});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    bool ok = true;
+    const int level = args.value(QStringLiteral("level")).value_or(QStringLiteral("1")).toInt(&ok);
+    if (!ok || level < 0 || level > 2)
+        return UsageError(QStringLiteral("--level erwartet 0, 1 oder 2."));
+    if (args.positional().isEmpty())
+        return UsageError(QStringLiteral("Keine Datei angegeben."));
+    int status = kExitOk;
+    const bool several = args.positional().size() > 1;
+    for (const QString& file : args.positional()) {
+        if (several)
+            PrintLine(file);
+        if (!QFileInfo::exists(file)) {
+            PrintError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
+            status = kExitFailed;
+            continue;
+        }
+        try {
+            const QString text = MetadataSummaryText(file, level);
+            if (!text.isEmpty())
+                PrintText(text);
+        } catch (const ELumoError& e) {
+            PrintError(e.Message());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
+int RunGet(const QStringList& raw) {
+    const TToolArgs args(raw, {}, {});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    if (args.positional().isEmpty())
+        return UsageError(QStringLiteral("Keine Datei angegeben."));
+    int status = kExitOk;
+    const bool several = args.positional().size() > 1;
+    for (const QString& file : args.positional()) {
+        if (several)
+            PrintLine(file);
+        if (!QFileInfo::exists(file)) {
+            PrintError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
+            status = kExitFailed;
+            continue;
+        }
+        try {
+            for (const QString& line : ReadPictureMetadataLines(file))
+                PrintLine(line);
+        } catch (const ELumoError& e) {
+            PrintError(e.Message());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
+int RunSet(const QStringList& raw) {
+    const TToolArgs args(raw,
+                         {QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("subject"),
+                          QStringLiteral("keywords"), QStringLiteral("description"), QStringLiteral("comments"),
+                          QStringLiteral("rating"), QStringLiteral("model")},
+                         {QStringLiteral("cut")});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    if (args.positional().isEmpty())
+        return UsageError(QStringLiteral("Keine Datei angegeben."));
+    TMetadataEdit edit;
+    edit.title = args.value(QStringLiteral("title"));
+    edit.author = args.value(QStringLiteral("author"));
+    edit.subject = args.value(QStringLiteral("subject"));
+    edit.keywords = args.value(QStringLiteral("keywords"));
+    edit.description = args.value(QStringLiteral("description"));
+    edit.comments = args.value(QStringLiteral("comments"));
+    const bool texts = edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
+    std::optional<int> rating;
+    if (const auto r = args.value(QStringLiteral("rating"))) {
+        bool ok = false;
+        rating = r->toInt(&ok);
+        if (!ok || *rating < 0 || *rating > 5)
+            return UsageError(QStringLiteral("--rating erwartet eine Zahl von 0 bis 5."));
+    }
+    const auto model = args.value(QStringLiteral("model"));
+    if (!texts && !rating && !model)
+        return UsageError(QStringLiteral("Nichts zu setzen: mindestens ein Feld angeben."));
+    if (edit.keywords && !args.flag(QStringLiteral("cut"))) {
+        if (const int excess = KeywordExcessBytes(*edit.keywords); excess > 0) {
+            PrintError(QStringLiteral("Die Angabe der Schlüsselwörter überschreitet die Anzahl der möglichen Zeichen "
+                                      "um %1 Zeichen.\rMit --cut wird sie auf die mögliche Länge gekürzt.")
+                           .arg(excess));
+            return kExitFailed;
+        }
+    }
+    int status = kExitOk;
+    for (const QString& file : args.positional()) {
+        try {
+            if (!QFileInfo::exists(file))
+                throw ELumoError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
+            if (GetPictType(file) != pf_jpg)
+                throw ELumoError(QStringLiteral("Bilder des Typs %1 können nicht mit Textinformationen gespeichert "
+                                                "werden.")
+                                     .arg(ExtractFileExt(file)));
+            TExifDataEx record;
+            record.LoadFromFile(file);
+            if (model) {
+                record.SetEnforceASCII(true);
+                record.SetModel(*model); // ASCII only; refused before anything is written
+            }
+            if (texts)
+                ApplyEditorToRecord(record, edit, false);
+            if (rating)
+                record.SetRating(*rating);
+            SetSoftwareEntry(record);
+            StoreExif(file, record);
+        } catch (const ELumoError& e) {
+            PrintError(e.Message());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+std::vector<TToolCommand> MetadataCommands() {
+    return {
+        {QStringLiteral("report"), QStringLiteral("report [--level 0|1|2] DATEI…"),
+         QStringLiteral("zeigt die Exif-Zusammenfassung jeder Datei (Stufe 1, wenn nicht angegeben)"), RunReport},
+        {QStringLiteral("get"), QStringLiteral("get DATEI…"),
+         QStringLiteral("gibt die Zeilen des Metadaten-Caches jeder Datei aus (T=, A=, D=, K=, C=, S=, M=, R=, DO=, "
+                        "TS=)"),
+         RunGet},
+        {QStringLiteral("set"),
+         QStringLiteral("set DATEI… [--title T] [--author A] [--subject S] [--keywords K] [--description D] "
+                        "[--comments C] [--rating 0-5] [--model M] [--cut]"),
+         QStringLiteral("schreibt die angegebenen Felder in JPEG-Dateien; zu lange Schlüsselwörter nur mit --cut "
+                        "(gekürzt)"),
+         RunSet},
+    };
+}
+
+} // namespace lumo::tool

@@ -1,0 +1,53 @@
+#include "metadata/ExifText.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumo;
+
+TEST(ExifText, XpTagsAreUtf16LeWithOneNul) {
+    const QString text = QStringLiteral("Grüße Ω 😀");
+    const QByteArray bytes = EncodeXpBytes(text);
+    EXPECT_EQ(bytes.size(), (text.size() + 1) * 2);
+    EXPECT_EQ(bytes.left(4), QByteArray("G\0r\0", 4));
+    EXPECT_EQ(bytes.right(2), QByteArray("\0\0", 2));
+    EXPECT_EQ(DecodeXpBytes(bytes), text);
+    EXPECT_EQ(DecodeXpBytes(QByteArray("a\0b\0\0\0\0\0", 8)), QStringLiteral("ab")) << "padding NULs go too";
+}
+
+TEST(ExifText, UserCommentCodes) {
+    const struct {
+        QByteArray bytes;
+        bool bigEndianFile;
+        const char* expected;
+    } cases[] = {
+        {QByteArray("ASCII\0\0\0Hello", 13), false, "Hello"},
+        {QByteArray("ASCII\0\0\0Hello  \0\0\0", 18), false, "Hello"},
+        {QByteArray("UNICODE\0H\0i\0", 12), false, "Hi"},
+        {QByteArray("UNICODE\0H\0i\0", 12), true, "Hi"},
+        {QByteArray("UNICODE\0\0H\0i", 12), true, "Hi"},
+        {QByteArray("UNICODE\0\0H\0i\0\0", 14), false, "Hi"},
+        {QByteArray("JIS\0\0\0\0\0Hello", 13), false, ""},
+        {QByteArray("\0\0\0\0\0\0\0\0Hello", 13), false, ""},
+        {QByteArray("ASCII\0\0\0H", 9), false, ""}, // 9 bytes or fewer carry nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeUserComment(c.bytes, c.bigEndianFile), QString::fromUtf8(c.expected)) << c.bytes.toHex().toStdString();
+    EXPECT_EQ(DecodeUserComment(EncodeUserComment(QStringLiteral("Zeile\r\nßΩ")), true), QStringLiteral("Zeile\r\nßΩ"));
+}
+
+TEST(ExifText, AsciiTagsReadUtf8OrWindows1252) {
+    EXPECT_EQ(DecodeAsciiBytes(QByteArray("Canon\0\0\0", 8)), QStringLiteral("Canon"));
+    EXPECT_EQ(DecodeAsciiBytes(QByteArray("K\xC3\xB6ln")), QStringLiteral("Köln"));
+    EXPECT_EQ(DecodeAsciiBytes(QByteArray("K\xF6ln \x80")), QStringLiteral("Köln €"));
+}
+
+TEST(ExifText, Dates) {
+    EXPECT_EQ(ParseExifDateText(QStringLiteral("2017:10:25 17:19:52")),
+              QDateTime(QDate(2017, 10, 25), QTime(17, 19, 52)));
+    EXPECT_EQ(ParseExifDateText(QStringLiteral("2017-10-25T17:19")), QDateTime(QDate(2017, 10, 25), QTime(17, 19)));
+    EXPECT_FALSE(ParseExifDateText(QStringLiteral("0000:00:00 00:00:00")));
+    EXPECT_FALSE(ParseExifDateText(QStringLiteral("2017:02:30 10:00:00")));
+    EXPECT_FALSE(ParseExifDateText(QStringLiteral("    :  :     :  :  ")));
+    EXPECT_EQ(ExifDateTextOf(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))), QStringLiteral("2001:02:03 04:05:06"));
+}
