@@ -15,6 +15,8 @@ packages=(
   # picture, metadata, regex, metafile and scanner libraries
   libjpeg62-turbo-dev libexiv2-dev libpcre2-dev libgif-dev
   libwmf-dev libemf2svg-dev libsane-dev
+  # fonts the WMF renderer draws text with
+  gsfonts
   # desktop integration
   dbus xdg-utils desktop-file-utils
   # real-window checks

@@ -3,11 +3,12 @@
 namespace lumo::tool {
 
 std::vector<TToolCommand> MetadataCommands();
+std::vector<TToolCommand> CatalogueCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group : {MetadataCommands})
+        for (auto group : {MetadataCommands, CatalogueCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;

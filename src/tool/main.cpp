@@ -1,7 +1,7 @@
 #include "common/ProgramInfo.h"
 #include "tool/ToolCommand.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 using namespace lumo;
 using namespace lumo::tool;
@@ -29,10 +29,20 @@ void PrintHelp() {
     PrintLine(QStringLiteral("Rückgabewert: 0 Erfolg, 1 Vorgang fehlgeschlagen, 2 falscher Aufruf."));
 }
 
+// Qt's own remarks (fonts, runtime folders) are no concern of the tool's callers.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError(message);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(QuietQtMessages);
+    // Text thumbnails need fonts, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     InitProgramInfo(QCoreApplication::applicationFilePath(), BuiltVersionText());
 
     QStringList args = QCoreApplication::arguments().mid(1);

@@ -1,0 +1,110 @@
+#include "catalogue/FolderListing.h"
+
+#include "catalogue/PicList.h"
+#include "common/FileNames.h"
+#include "common/MsgBox.h"
+#include "common/PictureFormat.h"
+#include "imaging/JpegStructure.h"
+#include "imaging/Metafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <set>
+
+namespace lumo {
+
+const QStringList& FolderPictureExtensions() {
+    static const QStringList extensions = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
+                                           QStringLiteral(".gif"), QStringLiteral(".wmf"),  QStringLiteral(".emf"),
+                                           QStringLiteral(".png")};
+    return extensions;
+}
+
+namespace {
+
+bool IsListedExtension(const QString& name) {
+    const QString ext = ExtractFileExt(name);
+    for (const QString& e : FolderPictureExtensions())
+        if (SameFileName(ext, e))
+            return true;
+    return false;
+}
+
+struct TListedFile {
+    QString name;
+    TFileStamp stamp;
+};
+
+std::vector<TListedFile> ListFolder(const QString& folder) {
+    const QDir dir(folder);
+    std::vector<TListedFile> files;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        if (!IsListedExtension(info.fileName()))
+            continue;
+        files.push_back({info.fileName(), DateTimeToFileStamp(info.lastModified())});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const TListedFile& a, const TListedFile& b) { return LocaleCompareNames(a.name, b.name) < 0; });
+    return files;
+}
+
+} // namespace
+
+QStringList ListFolderPictures(const QString& folder) {
+    QStringList names;
+    for (const auto& f : ListFolder(folder))
+        names << f.name;
+    return names;
+}
+
+void LoadPicturesOfFolder(const QString& folder, TPicList& list) {
+    list.Clear();
+    const QString base = IncludeTrailingSeparator(folder);
+    for (const auto& f : ListFolder(base))
+        list.AddFile(base + f.name, f.stamp);
+    list.SortNow();
+}
+
+QSize GetPictureSize(const QString& fileName) {
+    if (!QFileInfo::exists(fileName))
+        return {0, 0};
+    switch (GetPictType(fileName)) {
+    case pf_jpg:
+        return JpegFileFrameSize(fileName).value_or(QSize(0, 0));
+    case pf_gif: {
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return {0, 0};
+        const QByteArray head = f.read(13);
+        if (head.size() < 13)
+            return {0, 0};
+        return {qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8)};
+    }
+    case pf_bmp: {
+        QSize size(32, 32);
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return size;
+        const QByteArray head = f.read(1078);
+        if (head.size() >= 22 && qFromLittleEndian<qint32>(head.constData() + 14) == 12) {
+            size = QSize(qFromLittleEndian<quint16>(head.constData() + 18), qFromLittleEndian<quint16>(head.constData() + 20));
+        } else if (head.size() >= 26) {
+            const qint32 h = qFromLittleEndian<qint32>(head.constData() + 22);
+            size = QSize(qFromLittleEndian<qint32>(head.constData() + 18), h < 0 ? -h : h);
+        }
+        return size;
+    }
+    case pf_emf: {
+        if (auto size = MetafileNominalSize(fileName))
+            return *size;
+        MsgBox().Notice(QStringLiteral("Die Metadatei \"%1\" kann nicht geladen werden.").arg(NativePath(fileName)));
+        return {32, 32};
+    }
+    default:
+        return {0, 0};
+    }
+}
+
+} // namespace lumo
