@@ -1,0 +1,10 @@
+#include "search/ExpressionEnvironmentExif.h"
+
+namespace lumo {
+
+TExpressionEnvironmentExif& PictureSearchEnvironment() {
+    static TExpressionEnvironmentExif env;
+    return env;
+}
+
+} // namespace lumo

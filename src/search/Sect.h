@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace lumo {
+
+// One record a condition is evaluated against: named text values.
+class ISect {
+public:
+    virtual ~ISect() = default;
+    // The whole record as text (the field "__").
+    virtual QString GetData() = 0;
+    // The record's name (the field "_", PTH and in-list tests).
+    virtual QString GetName() = 0;
+    virtual QString getValue(const QString& Keyword, const QString& Parm) = 0;
+    // Read without keyword-index translation (fields written with a leading "_").
+    virtual QString getValueExpl(const QString& Keyword) = 0;
+    virtual QString getValueKw(int KwIdx, const QString& Parm) = 0;
+};
+
+// A record whose name and text can be set.
+class ISectU : public ISect {
+public:
+    virtual void SetName(const QString& Value) = 0;
+    virtual void SetData(const QString& Value) = 0;
+};
+
+} // namespace lumo
