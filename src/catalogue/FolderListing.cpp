@@ -3,6 +3,7 @@
 #include "catalogue/PicList.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
+#include "common/PictureFiles.h"
 #include "common/PictureFormat.h"
 #include "imaging/JpegStructure.h"
 #include "imaging/Metafile.h"
@@ -11,26 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-#include <set>
 
 namespace lumo {
 
-const QStringList& FolderPictureExtensions() {
-    static const QStringList extensions = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
-                                           QStringLiteral(".gif"), QStringLiteral(".wmf"),  QStringLiteral(".emf"),
-                                           QStringLiteral(".png")};
-    return extensions;
-}
-
 namespace {
-
-bool IsListedExtension(const QString& name) {
-    const QString ext = ExtractFileExt(name);
-    for (const QString& e : FolderPictureExtensions())
-        if (SameFileName(ext, e))
-            return true;
-    return false;
-}
 
 struct TListedFile {
     QString name;
@@ -38,15 +23,9 @@ struct TListedFile {
 };
 
 std::vector<TListedFile> ListFolder(const QString& folder) {
-    const QDir dir(folder);
     std::vector<TListedFile> files;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        if (!IsListedExtension(info.fileName()))
-            continue;
-        files.push_back({info.fileName(), DateTimeToFileStamp(info.lastModified())});
-    }
-    std::sort(files.begin(), files.end(),
-              [](const TListedFile& a, const TListedFile& b) { return LocaleCompareNames(a.name, b.name) < 0; });
+    for (const TPictureFileInfo& f : ListPictureFiles(folder))
+        files.push_back({f.name, DateTimeToFileStamp(f.lastModified)});
     return files;
 }
 

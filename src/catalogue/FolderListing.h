@@ -8,9 +8,6 @@ namespace lumo {
 
 class TPicList;
 
-// The extensions a folder listing takes, in mask order (icons are never listed).
-const QStringList& FolderPictureExtensions();
-
 // The picture files of a folder (names without folder): every regular file, hidden or not,
 // whose extension is one of the list's, sorted by the locale ignoring case. Two files whose
 // names differ only in case are both listed.

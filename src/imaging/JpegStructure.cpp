@@ -117,6 +117,53 @@ void AppendSegment(QByteArray& out, int marker, const QByteArray& payload) {
 
 } // namespace
 
+TJpegMetadata FindJpegMetadata(QByteArrayView data) {
+    TJpegMetadata found;
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return found;
+    qsizetype pos = 2;
+    while (pos + 4 <= data.size() && byte(pos) == 0xFF) {
+        const int marker = byte(pos + 1);
+        if (marker == 0xFF || marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        const int length = (byte(pos + 2) << 8) | byte(pos + 3);
+        if (length < 2 || pos + 2 + length > data.size())
+            break;
+        const QByteArrayView payload = data.sliced(pos + 4, length - 2);
+        if (marker == 0xE1 && found.exifTiff.isEmpty() && payload.startsWith(kExifSignature))
+            found.exifTiff = payload.sliced(kExifSignature.size()).toByteArray();
+        else if (marker == 0xE1 && found.xmpPacket.isEmpty() && payload.startsWith(kXmpSignature))
+            found.xmpPacket = payload.sliced(kXmpSignature.size()).toByteArray();
+        pos += 2 + length;
+    }
+    return found;
+}
+
+std::optional<QByteArray> ReadJpegHead(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return std::nullopt;
+    }
+    // Headers normally fit in the first 64 KB; large profiles or XMP need more.
+    QByteArray head;
+    for (qint64 chunk = 65536; chunk <= 64 * 1024 * 1024; chunk *= 4) {
+        head += f.read(chunk - head.size());
+        if (head.size() < chunk)
+            return head; // the whole file
+        qsizetype scan = -1;
+        if (SegmentsBeforeScan(head, scan))
+            return head;
+    }
+    return head;
+}
+
 QByteArray ExifTiffOf(QByteArrayView jpeg) {
     qsizetype scan = -1;
     const auto segments = SegmentsBeforeScan(jpeg, scan);

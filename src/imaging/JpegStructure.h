@@ -21,6 +21,19 @@ std::optional<TJpegLayout> ReadJpegLayout(QByteArrayView data);
 // The frame size of a JPEG file read from its headers; nothing on any failure.
 std::optional<QSize> JpegFileFrameSize(const QString& path);
 
+// The metadata segments of a JPEG stream before its first scan: the TIFF structure of the
+// first Exif APP1 segment and the first XMP packet. A damaged marker ends the search and
+// keeps what was found before it.
+struct TJpegMetadata {
+    QByteArray exifTiff;
+    QByteArray xmpPacket;
+};
+TJpegMetadata FindJpegMetadata(QByteArrayView jpeg);
+
+// The head of a JPEG file up to its first scan (all of a shorter file): what metadata
+// reading needs, without the compressed picture data. Nothing when it cannot be read.
+std::optional<QByteArray> ReadJpegHead(const QString& path, QString* error = nullptr);
+
 // The TIFF structure of the first Exif APP1 segment (without "Exif\0\0"); empty when none.
 QByteArray ExifTiffOf(QByteArrayView jpeg);
 

@@ -6,11 +6,15 @@
 #include "common/PictureFormat.h"
 #include "metadata/ExifText.h"
 #include "metadata/ExivAccess.h"
+#include "imaging/JpegStructure.h"
+#include "metadata/TiffPeek.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
+#include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcExiv2, "lumo.exiv2", QtWarningMsg)
 
@@ -26,9 +30,24 @@ void Exiv2Log(int level, const char* message) {
         qCDebug(lcExiv2, "%s", message);
 }
 
+// Tag and directory of a key name, worked out once per name: looking keys up by name is
+// the codec's slow path, and metadata is read for every picture of a folder.
+std::pair<uint16_t, int> TagOf(const char* key) {
+    thread_local std::unordered_map<const char*, std::pair<uint16_t, int>> known;
+    auto it = known.find(key);
+    if (it == known.end()) {
+        const Exiv2::ExifKey k(key);
+        it = known.emplace(key, std::pair<uint16_t, int>(k.tag(), int(k.ifdId()))).first;
+    }
+    return it->second;
+}
+
 const Exiv2::Exifdatum* FindExif(const Exiv2::ExifData& exif, const char* key) {
-    auto it = exif.findKey(Exiv2::ExifKey(key));
-    return it == exif.end() ? nullptr : &*it;
+    const auto [tag, ifd] = TagOf(key);
+    for (const Exiv2::Exifdatum& d : exif)
+        if (d.tag() == tag && int(d.ifdId()) == ifd)
+            return &d;
+    return nullptr;
 }
 
 void EraseExif(Exiv2::ExifData& exif, const char* key) {
@@ -133,9 +152,34 @@ QString MetadataErrorText(const std::exception& e) {
 
 struct TExifDataEx::Impl {
     Exiv2::ExifData exif;
-    Exiv2::XmpData xmp;
-    std::string xmpPacket;
+    std::string xmpPacket; // as the file holds it
     Exiv2::ByteOrder byteOrder = Exiv2::invalidByteOrder;
+
+    // The XMP packet is parsed only when a property is asked for: most reads never need it.
+    Exiv2::XmpData& Xmp() const {
+        if (!xmpDecoded) {
+            xmpDecoded = true;
+            std::string packet = xmpPacket;
+            while (!packet.empty() && packet.back() == '\0')
+                packet.pop_back();
+            try {
+                if (Exiv2::XmpParser::decode(xmp, packet) != 0)
+                    xmp.clear();
+            } catch (const std::exception&) {
+                xmp.clear(); // a packet the toolkit cannot read is written back as it was
+            }
+        }
+        return xmp;
+    }
+    void SetPacket(std::string packet) {
+        xmpPacket = std::move(packet);
+        xmp.clear();
+        xmpDecoded = xmpPacket.empty();
+    }
+
+private:
+    mutable Exiv2::XmpData xmp;
+    mutable bool xmpDecoded = true;
 };
 
 TExifDataEx::TExifDataEx() : d(std::make_unique<Impl>()) {
@@ -166,25 +210,26 @@ Exiv2::ExifData& TExifDataEx::ExifData() {
     return d->exif;
 }
 const Exiv2::XmpData& TExifDataEx::XmpData() const {
-    return d->xmp;
+    return d->Xmp();
 }
 const std::string& TExifDataEx::XmpPacket() const {
     return d->xmpPacket;
 }
 
 void TExifDataEx::Clear() {
+    FReadOnly = false;
     d->exif.clear();
-    d->xmp.clear();
-    d->xmpPacket.clear();
+    d->SetPacket({});
+    d->Xmp().clear();
     FXmpChanged = false;
 }
 
 bool TExifDataEx::isEmpty() const {
-    return d->exif.empty() && d->xmp.empty();
+    return d->exif.empty() && d->xmpPacket.empty() && d->Xmp().empty();
 }
 
 bool TExifDataEx::HasXmpPacket() const {
-    return !d->xmp.empty() || !d->xmpPacket.empty();
+    return !d->xmpPacket.empty() || !d->Xmp().empty();
 }
 
 bool TExifDataEx::BigEndian() const {
@@ -192,49 +237,49 @@ bool TExifDataEx::BigEndian() const {
 }
 
 void TExifDataEx::LoadFromFile(const QString& path) {
+    LoadFile(path, false);
+}
+
+void TExifDataEx::LoadForReading(const QString& path) {
+    LoadFile(path, true);
+}
+
+void TExifDataEx::LoadFile(const QString& path, bool readOnly) {
     Clear();
-    if (GetPictType(path) != pf_jpg)
+    if (GetPictType(path) != pf_jpg || !QFileInfo::exists(path))
         return;
-    QFile probe(path);
-    if (!probe.exists())
-        return;
-    if (!probe.open(QIODevice::ReadOnly))
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                             .arg(NativePath(path), probe.errorString()));
-    char magic[2] = {0, 0};
-    const bool isJpeg = probe.read(magic, 2) == 2 && uchar(magic[0]) == 0xFF && uchar(magic[1]) == 0xD8;
-    probe.close();
-    if (!isJpeg)
-        return; // a file that only carries the extension has no metadata for us
+    QString error;
+    const auto head = ReadJpegHead(path, &error);
+    if (!head)
+        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(NativePath(path), error));
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        image->readMetadata();
-        d->exif = image->exifData();
-        d->xmp = image->xmpData();
-        d->xmpPacket = image->xmpPacket();
-        d->byteOrder = image->byteOrder();
-    } catch (const std::exception& e) {
-        Clear();
-        throw ELumoError(NativePath(path) + QStringLiteral(": ") + MetadataErrorText(e));
+        LoadJpeg(*head, readOnly);
+    } catch (const ELumoError& e) {
+        throw ELumoError(NativePath(path) + QStringLiteral(": ") + e.Message());
     }
 }
 
 void TExifDataEx::LoadFromJpegData(const QByteArray& data) {
+    LoadJpeg(data, false);
+}
+
+void TExifDataEx::LoadJpeg(const QByteArray& data, bool readOnly) {
     Clear();
-    if (data.size() < 2 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xD8)
-        return;
-    try {
-        Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data.constData()), long(data.size()));
-        image->readMetadata();
-        d->exif = image->exifData();
-        d->xmp = image->xmpData();
-        d->xmpPacket = image->xmpPacket();
-        d->byteOrder = image->byteOrder();
-    } catch (const std::exception& e) {
-        Clear();
-        throw ELumoError(MetadataErrorText(e));
+    FReadOnly = readOnly;
+    // A file that only carries the extension has no metadata for us.
+    TJpegMetadata found = FindJpegMetadata(data);
+    if (readOnly)
+        HideMakerNote(found.exifTiff);
+    if (!found.exifTiff.isEmpty()) {
+        try {
+            d->byteOrder = Exiv2::ExifParser::decode(
+                d->exif, reinterpret_cast<const Exiv2::byte*>(found.exifTiff.constData()), uint32_t(found.exifTiff.size()));
+        } catch (const std::exception& e) {
+            Clear();
+            throw ELumoError(MetadataErrorText(e));
+        }
     }
+    d->SetPacket(found.xmpPacket.toStdString());
 }
 
 void TExifDataEx::LoadFromExifBlock(const QByteArray& block) {
@@ -267,15 +312,16 @@ QByteArray TExifDataEx::ExifBlock() const {
 // ---- XMP: only properties the packet already holds are rewritten
 
 void TExifDataEx::UpdateXmp(const char* key, const QString& value) {
-    auto it = d->xmp.findKey(Exiv2::XmpKey(key));
-    if (it == d->xmp.end())
+    Exiv2::XmpData& xmp = d->Xmp();
+    auto it = xmp.findKey(Exiv2::XmpKey(key));
+    if (it == xmp.end())
         return;
     QString v = value;
     while (v.startsWith(u' '))
         v.remove(0, 1);
     FXmpChanged = true;
     if (v.isEmpty()) {
-        d->xmp.erase(it);
+        xmp.erase(it);
         return;
     }
     const std::string utf8 = v.toStdString();
@@ -435,8 +481,12 @@ int TExifDataEx::Rating() const {
         const long v = r->toLong();
         return v >= 0 && v <= 5 ? int(v) : 0;
     }
-    auto it = d->xmp.findKey(Exiv2::XmpKey("Xmp.xmp.Rating"));
-    if (it == d->xmp.end())
+    // Parsing a packet only to learn that it holds no rating would be most of the reading time.
+    if (d->xmpPacket.find("Rating") == std::string::npos)
+        return 0;
+    const Exiv2::XmpData& xmp = d->Xmp();
+    auto it = xmp.findKey(Exiv2::XmpKey("Xmp.xmp.Rating"));
+    if (it == xmp.end())
         return 0;
     bool ok = false;
     const double v = QString::fromStdString(it->toString()).trimmed().toDouble(&ok);

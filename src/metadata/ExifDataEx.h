@@ -42,6 +42,10 @@ public:
     // that exists but cannot be read, or whose metadata cannot be parsed, throws ELumoError.
     void LoadFromFile(const QString& path);
     void LoadFromJpegData(const QByteArray& data);
+    // Faster reading for records that are only read, never stored: maker notes stay
+    // undecoded. StoreExif refuses such a record.
+    void LoadForReading(const QString& path);
+    bool ReadOnly() const { return FReadOnly; }
     // The Exif block alone: a TIFF structure, with or without leading "Exif\0\0".
     void LoadFromExifBlock(const QByteArray& block);
     // The Exif block as a TIFF structure (the metadata side file's content).
@@ -100,6 +104,10 @@ private:
     std::unique_ptr<Impl> d;
     bool FEnforceASCII = true;
     bool FXmpChanged = false;
+    bool FReadOnly = false;
+
+    void LoadFile(const QString& path, bool readOnly);
+    void LoadJpeg(const QByteArray& data, bool readOnly);
 
     void WriteAscii(const char* key, const QString& text);
     void UpdateXmp(const char* key, const QString& value);

@@ -9,6 +9,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegStructure.h"
 #include "metadata/ExifText.h"
+#include "metadata/MetadataCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,8 @@ QByteArray MakeThumbnailJpeg(const QImage& picture, const QSize& box) {
 class TExifWriter {
 public:
     static QByteArray Write(const QByteArray& jpeg, TExifDataEx& record) {
+        if (record.ReadOnly())
+            throw ELumoError(QStringLiteral("Ein nur zum Lesen geladener Datensatz kann nicht gespeichert werden."));
         const auto layout = ReadJpegLayout(jpeg);
         if (!layout)
             throw ELumoError(QStringLiteral("Die Datei ist keine vollständige JPEG-Datei."));
@@ -148,7 +151,7 @@ bool HasExifData(const QString& path) {
         return false;
     try {
         TExifDataEx record;
-        record.LoadFromFile(path);
+        record.LoadForReading(path);
         return !record.isEmpty();
     } catch (const ELumoError&) {
         return false;
@@ -160,7 +163,7 @@ std::optional<QDateTime> ReadExifDate(const QString& path, TExifDateSource sourc
         return std::nullopt;
     TExifDataEx record;
     try {
-        record.LoadFromFile(path);
+        record.LoadForReading(path);
     } catch (const ELumoError&) {
         return std::nullopt;
     }
@@ -191,7 +194,7 @@ int ReadOrientation(const QString& path) {
         return 0;
     TExifDataEx record;
     try {
-        record.LoadFromFile(path);
+        record.LoadForReading(path);
     } catch (const ELumoError&) {
         return 0;
     }
@@ -226,6 +229,11 @@ void SetAfterStoreHook(std::function<void(const QString&)> hook) {
 }
 
 void NotifyPictureStored(const QString& path) {
+    try {
+        UpdateCacheForFile(path);
+    } catch (const ELumoError&) {
+        // The picture is written; its cache entry is renewed by the next check.
+    }
     if (AfterStoreHook())
         AfterStoreHook()(path);
 }
@@ -337,7 +345,7 @@ QImage GetEmbeddedThumbnail(const QString& path) {
         return {};
     TExifDataEx record;
     try {
-        record.LoadFromFile(path);
+        record.LoadForReading(path);
     } catch (const ELumoError&) {
         return {};
     }

@@ -64,7 +64,8 @@ void SaveExifSidecar(const QString& path);
 // metadata into the picture and refreshes its thumbnail. True when it did.
 bool RestoreExifFromSidecar(const QString& path);
 
-// Called after every metadata write of a picture (the folder's metadata cache follows).
+// After every metadata write of a picture: the folder's metadata cache follows, then the
+// hook (the program's other bookkeeping) runs.
 void SetAfterStoreHook(std::function<void(const QString& path)> hook);
 void NotifyPictureStored(const QString& path);
 

@@ -85,7 +85,7 @@ QStringList PictureMetadataLines(const QString& path, const TExifDataEx* record)
 QStringList ReadPictureMetadataLines(const QString& path) {
     if (GetPictType(path) == pf_jpg) {
         TExifDataEx record;
-        record.LoadFromFile(path);
+        record.LoadForReading(path);
         return PictureMetadataLines(path, &record);
     }
     return PictureMetadataLines(path, nullptr);

@@ -494,7 +494,7 @@ QString MetadataSummaryText(const TExifDataEx& record, int level, const TReportF
 
 QString MetadataSummaryText(const QString& path, int level, const TReportFilter& filter) {
     TExifDataEx record;
-    record.LoadFromFile(path);
+    record.LoadForReading(path);
     return MetadataSummaryText(record, level, filter);
 }
 

@@ -29,7 +29,7 @@ void TField::evaluate(ISect& aData) {
     } else if (FKwIdx > 0) {
         FCurVal = aData.getValueKw(FKwIdx, QString());
     } else {
-        FCurVal = aData.getValue(FFieldName, QString());
+        aData.getValueInto(FFieldName, FCurVal);
     }
 }
 

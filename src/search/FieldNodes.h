@@ -14,6 +14,8 @@ public:
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
     const QString& FieldName() const { return FFieldName; }
+    bool ExplicitOnly() const { return FExplicitOnly; }
+    int32_t KwIdx() const { return FKwIdx; }
 
 protected:
     QString FFieldName;

@@ -108,6 +108,7 @@ public:
     QString stringValue() override { return FOp->stringValue(); }
     QString ExpressionString() const override;
     void ToggleNegation() { FNeg = !FNeg; }
+    bool Negated() const { return FNeg; }
     TOperand& Inner() const { return *FOp; }
 
 private:

@@ -22,6 +22,10 @@ public:
                 TOperator op, TDataType compareType);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
+    TOperand& Op1() const { return *FOp1; }
+    TOperand& Op2() const { return *FOp2; }
+    TOperator Operator() const { return FOperator; }
+    TDataType CompareType() const { return FCompareType; }
 
 private:
     std::unique_ptr<TOperand> FOp1, FOp2;
@@ -84,6 +88,8 @@ public:
     TAlternative(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
+    TOperand& Op1() const { return *FOp1; }
+    TOperand& Op2() const { return *FOp2; }
 
 protected:
     std::unique_ptr<TOperand> FOp1, FOp2;

@@ -16,6 +16,9 @@ public:
     // Read without keyword-index translation (fields written with a leading "_").
     virtual QString getValueExpl(const QString& Keyword) = 0;
     virtual QString getValueKw(int KwIdx, const QString& Parm) = 0;
+    // getValue into a string the caller keeps from record to record, so that a record can
+    // hand over its value without allocating.
+    virtual void getValueInto(const QString& Keyword, QString& out) { out = getValue(Keyword, QString()); }
 };
 
 // A record whose name and text can be set.

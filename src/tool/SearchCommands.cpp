@@ -1,11 +1,19 @@
 // brimlo-tool eval: try a condition on one record before searching a collection.
 #include "common/Errors.h"
+#include "common/FileNames.h"
+#include "common/MsgBoxScripted.h"
+#include "common/PictureFiles.h"
+#include "metadata/MetadataCache.h"
+#include "search/PictureSearch.h"
 #include "search/ExpressionEnvironmentExif.h"
 #include "search/ExpressionParser.h"
 #include "search/SectEU.h"
 #include "settings/IniSection.h"
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace lumo::tool {
 
@@ -41,6 +49,82 @@ int RunEval(const QStringList& raw) {
     return kExitOk;
 }
 
+int RunCache(const QStringList& raw) {
+    const TToolArgs args(raw, {}, {QStringLiteral("recursive")});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    if (args.positional().size() != 1)
+        return UsageError(QStringLiteral("Genau ein Ordner erwartet."));
+    const QString top = IncludeTrailingSeparator(QDir(args.positional().front()).absolutePath());
+    if (!QDir(top).exists()) {
+        PrintError(QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(args.positional().front()));
+        return kExitFailed;
+    }
+    QStringList folders = {top};
+    if (args.flag(QStringLiteral("recursive")))
+        folders << SubfoldersDepthFirst(top, true);
+    int status = kExitOk;
+    for (const QString& folder : folders) {
+        PrintLine(NativePath(folder));
+        try {
+            CheckFolderCache(folder, nullptr, [&status](const QString& path, const QString& message) {
+                PrintError(message.contains(path) ? message : NativePath(path) + QStringLiteral(": ") + message);
+                status = kExitFailed;
+            });
+        } catch (const ELumoError& e) {
+            PrintError(e.Message());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
+int RunSearch(const QStringList& raw) {
+    const TToolArgs args(raw, {QStringLiteral("text"), QStringLiteral("fields"), QStringLiteral("min-rating")},
+                         {QStringLiteral("ignore-case")});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    QString condition;
+    const auto text = args.value(QStringLiteral("text"));
+    if (text) {
+        if (args.positional().size() != 1)
+            return UsageError(QStringLiteral("Aufruf: search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
+                                             "[--min-rating N]"));
+        bool ok = true;
+        const int minRating = args.value(QStringLiteral("min-rating")).value_or(QStringLiteral("0")).toInt(&ok);
+        if (!ok || minRating < 0 || minRating > 5)
+            return UsageError(QStringLiteral("--min-rating erwartet 0 bis 5."));
+        condition = BuildSearchCondition(*text, args.value(QStringLiteral("fields")).value_or(QStringLiteral("__")),
+                                         args.flag(QStringLiteral("ignore-case")), minRating);
+    } else {
+        if (args.positional().size() != 2)
+            return UsageError(QStringLiteral("Aufruf: search ORDNER BEDINGUNG"));
+        condition = args.positional()[1];
+    }
+    const QString folder = QDir(args.positional().front()).absolutePath();
+    if (!QDir(folder).exists()) {
+        PrintError(QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(args.positional().front()));
+        return kExitFailed;
+    }
+    // A condition that does not compile is reported by the search as a message.
+    TScopedScriptedMsgBox messages;
+    QStringList result;
+    try {
+        if (!FindPicturesByCondition(condition, result, folder)) {
+            const QString error = messages->Texts().value(0);
+            PrintError(error.isEmpty() ? QStringLiteral("Die Bedingung ist leer.") : error);
+            return kExitUsage;
+        }
+    } catch (const ELumoError& e) {
+        PrintError(e.Message());
+        return kExitFailed;
+    }
+    for (const QString& path : result)
+        if (QFileInfo::exists(path))
+            PrintLine(NativePath(path));
+    return kExitOk;
+}
+
 } // namespace
 
 std::vector<TToolCommand> SearchCommands() {
@@ -49,6 +133,15 @@ std::vector<TToolCommand> SearchCommands() {
          QStringLiteral("übersetzt eine Suchbedingung, gibt ihre Normalform aus und wertet sie für einen Datensatz "
                         "aus (true/false); Fehler beim Übersetzen: Rückgabewert 2, beim Auswerten: 3"),
          RunEval},
+        {QStringLiteral("cache"), QStringLiteral("cache ORDNER [--recursive]"),
+         QStringLiteral("bringt den Metadaten-Cache (ExifCol.txt) des Ordners auf den neuesten Stand, mit "
+                        "--recursive auch den aller Unterordner"),
+         RunCache},
+        {QStringLiteral("search"),
+         QStringLiteral("search ORDNER BEDINGUNG | search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
+                        "[--min-rating N]"),
+         QStringLiteral("gibt die Bilder des Ordners und seiner Unterordner aus, die die Bedingung erfüllen"),
+         RunSearch},
     };
 }
 

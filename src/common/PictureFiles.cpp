@@ -1,0 +1,64 @@
+#include "common/PictureFiles.h"
+
+#include "common/FileNames.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace lumo {
+
+const QStringList& FolderPictureExtensions() {
+    static const QStringList extensions = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
+                                           QStringLiteral(".gif"), QStringLiteral(".wmf"),  QStringLiteral(".emf"),
+                                           QStringLiteral(".png")};
+    return extensions;
+}
+
+bool IsListedPictureName(const QString& name) {
+    const QString ext = ExtractFileExt(name);
+    for (const QString& e : FolderPictureExtensions())
+        if (SameFileName(ext, e))
+            return true;
+    return false;
+}
+
+std::vector<TPictureFileInfo> ListPictureFiles(const QString& folder) {
+    const QDir dir(folder);
+    std::vector<TPictureFileInfo> files;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        if (IsListedPictureName(info.fileName()))
+            files.push_back({info.fileName(), info.lastModified(), info.size()});
+    }
+    std::sort(files.begin(), files.end(), [](const TPictureFileInfo& a, const TPictureFileInfo& b) {
+        return LocaleCompareNames(a.name, b.name) < 0;
+    });
+    return files;
+}
+
+namespace {
+void Collect(const QString& folder, QStringList& out) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        if (name.startsWith(u'.'))
+            continue;
+        const QString sub = IncludeTrailingSeparator(dir.filePath(name));
+        // A link back up the tree must not make the walk endless.
+        if (QFileInfo(dir.filePath(name)).isSymLink())
+            continue;
+        out << sub;
+        Collect(sub, out);
+    }
+}
+} // namespace
+
+QStringList SubfoldersDepthFirst(const QString& folder, bool sortByPath) {
+    QStringList out;
+    Collect(IncludeTrailingSeparator(folder), out);
+    if (sortByPath)
+        std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+            return CompareFileNames(a, b) < 0;
+        });
+    return out;
+}
+
+} // namespace lumo

@@ -1,0 +1,136 @@
+#include "search/PictureSearch.h"
+
+#include "common/FileNames.h"
+#include "common/MsgBox.h"
+#include "common/PictureFiles.h"
+#include "common/Texts.h"
+#include "metadata/ExifCollection.h"
+#include "metadata/MetadataCache.h"
+#include "metadata/MetadataLines.h"
+#include "search/CacheScan.h"
+#include "search/ExpressionEnvironmentExif.h"
+#include "search/ExpressionParser.h"
+#include "search/SectEU.h"
+#include "settings/IniSection.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace lumo {
+
+namespace {
+
+bool HasCache(const QString& folder) {
+    const QString file = TExifCollection::FileNameFor(folder);
+    return QFileInfo::exists(file) || QFileInfo::exists(MirrorPath(file));
+}
+
+// The cache file's bytes when the fast reading applies (the file lies in the folder).
+std::optional<QByteArray> ReadCacheBytes(const QString& folder) {
+    const QString file = TExifCollection::FileNameFor(folder);
+    auto lock = LockCacheFile(folder);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+std::unique_ptr<TExifCollection> LoadOrBuildCache(const QString& folder) {
+    if (!HasCache(folder))
+        return BuildFolderCache(folder);
+    auto lock = LockCacheFile(folder);
+    return std::make_unique<TExifCollection>(folder);
+}
+
+} // namespace
+
+bool FindPicturesByCondition(const QString& condition, QStringList& list, const QString& folder,
+                             const TSearchProgress& progress) {
+    TCompiledCondition compiled = CompileCondition(condition, PictureSearchEnvironment());
+    if (!compiled.root || !compiled.error.isEmpty()) {
+        MsgBox().ErrInfo(compiled.error);
+        return false;
+    }
+    TSectEU sect;
+    if (folder.isEmpty()) {
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+            if (!PictureMatches(*compiled.root, list[i]))
+                list.removeAt(i);
+        return true;
+    }
+    list.clear();
+    const QString top = IncludeTrailingSeparator(folder);
+    QStringList folders = {top};
+    folders << SubfoldersDepthFirst(top, false);
+    for (const QString& d : folders) {
+        if (progress && !progress(d))
+            break;
+        if (const auto bytes = ReadCacheBytes(d)) {
+            if (const auto names = MatchingCacheRecords(*bytes, *compiled.root)) {
+                for (const QString& name : *names)
+                    list << d + name;
+                continue;
+            }
+        }
+        const auto cache = LoadOrBuildCache(d);
+        for (int i = 0; i < cache->Count(); ++i) {
+            const QString& section = cache->getSectionNames(i);
+            if (!section.startsWith(QLatin1String("P_")))
+                continue;
+            const QString name = section.mid(2);
+            sect.SetName(name);
+            sect.setSection(&cache->getsections(i));
+            compiled.root->evaluate(sect);
+            if (compiled.root->boolValue())
+                list << d + name;
+        }
+    }
+    return true;
+}
+
+bool PictureMatches(TOperand& condition, const QString& path) {
+    TSectEU sect;
+    sect.SetName(path);
+    TIniSection section;
+    section.SetKWSectionLines(ReadPictureMetadataLines(path));
+    sect.setSection(&section);
+    condition.evaluate(sect);
+    return condition.boolValue();
+}
+
+const std::vector<TSearchFieldChoice>& SearchFieldChoices() {
+    static const std::vector<TSearchFieldChoice> choices = {
+        {QStringLiteral("allen Feldern"), QStringLiteral("__")},
+        {QStringLiteral("T + S + K + B + C"), QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C & \" \" & K")},
+        {QStringLiteral("T + S + B + C"), QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C")},
+        {QStringLiteral("K= Keywords, \"Markierungen\""), QStringLiteral("K")},
+        {QStringLiteral("A= Autor"), QStringLiteral("A")},
+        {QStringLiteral("T= Titel"), QStringLiteral("T")},
+        {QStringLiteral("S= Subject"), QStringLiteral("S")},
+        {QStringLiteral("B= Beschreibung"), QStringLiteral("D")},
+        {QStringLiteral("C= Kommentar"), QStringLiteral("C")},
+        {QStringLiteral("F= Dateiname des Bildes"), QStringLiteral("F")},
+        {QStringLiteral("M= Maker: Modell"), QStringLiteral("M")},
+        {QStringLiteral("DO=Datum, original als jjjjmmtt"), QStringLiteral("DO")},
+    };
+    return choices;
+}
+
+QString MinRatingCondition(int minRating) {
+    if (minRating < 1 || minRating > 5)
+        return {};
+    return QStringLiteral(" and R>=") + QString::number(minRating);
+}
+
+QString BuildSearchCondition(const QString& text, const QString& fieldExpression, bool ignoreCase, int minRating) {
+    QString t = text;
+    QString fields = fieldExpression.isEmpty() ? QStringLiteral("__") : fieldExpression;
+    if (ignoreCase) {
+        t = GermanLocale().toUpper(t);
+        fields = u'(' + fields + QStringLiteral(").ToUpper");
+    }
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + QStringLiteral("' in ") + fields + MinRatingCondition(minRating);
+}
+
+} // namespace lumo
