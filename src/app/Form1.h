@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 namespace lumo {
+
+class TAlbumSession;
+class TAlbumTreeView;
+class TThreadUpdateExifAndAlbChk;
 
 // The main window. It owns the controllers of the program and wires them together;
 // the decisions live in the controllers.
@@ -19,8 +24,18 @@ public:
     // Opens a picture handed over by the file manager or a second start.
     void OpenRequestedPicture(const QString& path);
 
+    TAlbumSession& Albums() { return *FAlbums; }
+    TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void StartBackgroundCheck();
+
+    std::unique_ptr<TAlbumSession> FAlbums;
+    TAlbumTreeView* FAlbumView = nullptr;
+    std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
 };
 
 } // namespace lumo

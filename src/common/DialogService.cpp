@@ -44,6 +44,20 @@ std::optional<QString> TDialogService::PickFolder(const QString& title, const QS
     return First(Run({TFileDialogKind::PickFolder, title, startFolder, {}, {}}));
 }
 
+QString FilterFromPairs(const QString& pairs) {
+    const QStringList parts = pairs.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1String("*.*"), QLatin1String("*"));
+        pattern.replace(u';', u' ');
+        const QString description =
+            parts[i] == QLatin1String("*.*") ? QStringLiteral("Alle Dateien") : parts[i];
+        filters << QStringLiteral("%1 (%2)").arg(description, pattern);
+    }
+    return filters.join(QLatin1String(";;"));
+}
+
 TDialogService& Dialogs() {
     return *GlobalDialogs();
 }

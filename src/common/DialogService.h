@@ -15,7 +15,7 @@ struct TFileDialogRequest {
     QString title;
     QString startFolder;
     QString fileName; // proposed name (save) or preselected file
-    QString filters; // "Bilder (*.jpg *.jpeg);;Alle Dateien (*)"
+    QString filters;  // "Bilder (*.jpg *.jpeg);;Alle Dateien (*)"
 };
 
 // Every file-open, file-save and folder dialog goes through this service, beside the
@@ -26,7 +26,8 @@ public:
 
     std::optional<QString> OpenFile(const QString& title, const QString& startFolder, const QString& filters,
                                     const QString& fileName = {});
-    std::optional<QStringList> OpenFiles(const QString& title, const QString& startFolder, const QString& filters);
+    std::optional<QStringList> OpenFiles(const QString& title, const QString& startFolder,
+                                         const QString& filters);
     std::optional<QString> SaveFile(const QString& title, const QString& startFolder, const QString& fileName,
                                     const QString& filters);
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder);
@@ -34,6 +35,10 @@ public:
     // The chosen paths, or nothing when the dialog was cancelled.
     virtual std::optional<QStringList> Run(const TFileDialogRequest& request) = 0;
 };
+
+// Turns a filter written as description/pattern pairs ("*.alb|*.alb|*.*|*.*") into the
+// dialog's form ("*.alb (*.alb);;Alle Dateien (*)"); "*.*" means every file.
+QString FilterFromPairs(const QString& pairs);
 
 TDialogService& Dialogs();
 std::unique_ptr<TDialogService> SetDialogs(std::unique_ptr<TDialogService> service);

@@ -100,4 +100,19 @@ QString NativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+QString ParentFolder(const QString& folder) {
+    if (folder.size() < 2)
+        return {};
+    const qsizetype prev = folder.lastIndexOf(u'/', folder.size() - 2);
+    return prev < 0 ? QString() : folder.left(prev + 1);
+}
+
+bool PathStartsWith(QStringView path, QStringView folder) {
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return path.startsWith(folder, Qt::CaseInsensitive);
+#else
+    return path.startsWith(folder, Qt::CaseSensitive);
+#endif
+}
+
 } // namespace lumo

@@ -24,5 +24,11 @@ QString ExtractFileName(const QString& path);
 QString ExtractFileExt(const QString& path); // with the dot, as written
 QString ChangeFileExt(const QString& path, const QString& ext);
 QString NativePath(const QString& path);
+// The folder above `folder` (both ending with a separator); empty at the top.
+QString ParentFolder(const QString& folder);
+
+// Whether `path` lies in `folder` (which ends with a separator), comparing as the file
+// system does: ignoring case where it does, exactly where names differ by case.
+bool PathStartsWith(QStringView path, QStringView folder);
 
 } // namespace lumo

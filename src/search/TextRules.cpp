@@ -1,12 +1,11 @@
 #include "search/TextRules.h"
 
-#include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 #include <QtNumeric>
-#include <QStringDecoder>
 #include <limits>
 
 namespace lumo {
@@ -103,21 +102,7 @@ QStringList ReadListFile(const QString& fileName) {
     if (!f.open(QIODevice::ReadOnly))
         throw ELumoError(QStringLiteral("Die Listendatei \"%1\" kann nicht gelesen werden: %2")
                              .arg(NativePath(fileName), f.errorString()));
-    QByteArray data = f.readAll();
-    QString text;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(data.mid(3));
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8.decode(data);
-        if (utf8.hasError())
-            text = DecodeCp1252(data);
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
+    return SplitTextLines(DecodeTextBytes(f.readAll()));
 }
 
 int32_t CheckedAdd(int32_t a, int32_t b) {

@@ -5,11 +5,12 @@ namespace lumo::tool {
 std::vector<TToolCommand> MetadataCommands();
 std::vector<TToolCommand> CatalogueCommands();
 std::vector<TToolCommand> SearchCommands();
+std::vector<TToolCommand> AlbumCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group : {MetadataCommands, CatalogueCommands, SearchCommands})
+        for (auto group : {MetadataCommands, CatalogueCommands, SearchCommands, AlbumCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;
