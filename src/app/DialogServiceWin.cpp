@@ -3,9 +3,38 @@
 #include "common/FileNames.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QListWidget>
+#include <QVBoxLayout>
 
 namespace lumo {
+
+namespace {
+
+// A list to choose one entry from; a double click chooses like OK.
+std::optional<QString> ChooseFromList(QWidget* parent, const QString& title, const QStringList& entries) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* list = new QListWidget(&dialog);
+    list->addItems(entries);
+    if (!entries.isEmpty())
+        list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(480, 360);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return std::nullopt;
+    return list->currentItem()->text();
+}
+
+} // namespace
 
 std::optional<QStringList> TDialogServiceWin::Run(const TFileDialogRequest& request) {
     QWidget* parent = FMainWindow ? FMainWindow.data() : QApplication::activeWindow();
@@ -29,6 +58,19 @@ std::optional<QStringList> TDialogServiceWin::Run(const TFileDialogRequest& requ
             result << f;
         break;
     }
+    case TFileDialogKind::OpenOrNewFile: {
+        // An open dialog that takes a name typed for a file that does not exist yet.
+        QFileDialog dialog(parent, request.title, start, request.filters);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            result << dialog.selectedFiles().front();
+        break;
+    }
+    case TFileDialogKind::ChooseEntry:
+        if (auto chosen = ChooseFromList(parent, request.title, request.entries))
+            result << *chosen;
+        break;
     case TFileDialogKind::PickFolder: {
         const QString f = QFileDialog::getExistingDirectory(parent, request.title, start);
         if (!f.isEmpty())

@@ -1,50 +1,366 @@
 #include "app/Form1.h"
 
 #include "albums/AlbumSession.h"
+#include "albums/AlbumTreeModel.h"
 #include "albums/AlbumTreeView.h"
+#include "albums/ClassAList.h"
 #include "app/InstanceProtocol.h"
+#include "app/MainActions.h"
+#include "app/MainLayout.h"
+#include "browse/BrowseController.h"
+#include "browse/DisplayView.h"
+#include "browse/FileDrop.h"
+#include "browse/FolderHistory.h"
+#include "browse/FolderTreeView.h"
+#include "browse/NavigationPanel.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ThumbGrid.h"
+#include "catalogue/Thumbnails.h"
+#include "common/DialogService.h"
+#include "common/FileNames.h"
+#include "common/MsgBox.h"
 #include "common/ProgramInfo.h"
 #include "metadata/BackgroundCheck.h"
+#include "platform/AppFolders.h"
+#include "settings/FolderSettings.h"
 #include "settings/FormPlacement.h"
+#include "settings/Setting.h"
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QSplitter>
-#include <QStatusBar>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 namespace lumo {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), FAlbums(std::make_unique<TAlbumSession>()) {
+namespace {
+
+QString SortedIconName(TSortedBy order) {
+    return order % 2 == 0 ? QStringLiteral("view-sort-ascending") : QStringLiteral("view-sort-descending");
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
+    FFolderHistory =
+        std::make_unique<TFolderHistory>(Settings(), QString::fromLatin1(keys::FolderHist.section));
+    FFolderHistory->Load();
     setWindowTitle(ProgramInfo().caption());
-    auto* splitter = new QSplitter(this);
-    FAlbumView = new TAlbumTreeView(FAlbums->Controller(), splitter);
-    splitter->addWidget(FAlbumView);
-    splitter->addWidget(new QWidget(splitter));
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
-    statusBar();
-    resize(1024, 700);
-    RestoreFormPlacement(*this);
+    FDisplay = new TPictureDisplay(this);
+    FDisplay->SetOptions(TDisplayOptions::FromSettings());
+    const int thumbSize = ReadSetting(keys::ThumbSize) > 100 ? 160 : 100;
+    FBrowse = new TBrowseController(*FDisplay, *FFolderHistory, thumbSize, this);
+    FAlbums = std::make_unique<TAlbumSession>();
+    FAlbumView = new TAlbumTreeView(FAlbums->Controller());
+    FBrowse->SetAlbumTree(&FAlbums->Tree());
+    FActions = new TMainActions(*this);
+    FActions->BigThumbs->setChecked(thumbSize > 100);
+    FLayout = new TMainLayout(*this, *FBrowse, *FDisplay, FAlbumView);
+    FBrowse->SetFolderTree(FLayout->FolderTree());
+    resize(1200, 800);
+    FRestoredState = RestoreFormPlacement(*this);
+    if (FRestoredState == ws_Maximized)
+        setWindowState(Qt::WindowNoState); // the remembered state comes with the first activation
+
+    // The start folder: the remembered one inside the base folder.
     FAlbums->Start();
-    // The check of caches and albums starts once the window is up and idle.
-    QTimer::singleShot(0, this, &TForm1::StartBackgroundCheck);
+    const QString start =
+        StartFolder(FAlbums->AlbumFolder(), QDir::fromNativeSeparators(ReadSetting(keys::CurFolder)));
+    if (!start.isEmpty())
+        FLayout->FolderTree()->SelectPath(start);
+    FAlbums->Controller().SetSelectedFolderSource([this] { return FLayout->FolderTree()->SelectedPath(); });
+
+    FLayout->Pages()->setCurrentIndex(TMainLayout::pgDisplay);
+    FLayout->ApplyLayout();
+    ConnectViews();
+    ConnectCommands();
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &TForm1::UpdateCommandStates);
+    idle->start(500);
 }
 
 TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
     if (FBackgroundCheck)
         FBackgroundCheck->StopAndWait();
 }
 
+QString TForm1::StartFolder(const QString& baseFolder, const QString& lastFolder) {
+    QString start = lastFolder;
+    const QString base = IncludeTrailingSeparator(baseFolder);
+    if (!base.isEmpty() && QDir(base).exists() &&
+        !IncludeTrailingSeparator(lastFolder).startsWith(base, Qt::CaseInsensitive))
+        start = base;
+    if (start.isEmpty())
+        return {};
+    // A folder that is gone gives way to its nearest existing parent.
+    QString f = IncludeTrailingSeparator(start);
+    while (!f.isEmpty() && !QDir(f).exists())
+        f = ParentFolder(f);
+    return f;
+}
+
+void TForm1::ConnectViews() {
+    TFolderTreeView* tree = FLayout->FolderTree();
+    connect(tree, &TFolderTreeView::FolderSelected, this, [this] {
+        if (!FFirstActivation && FLayout->FolderTree()->isVisible())
+            FBrowse->LoadFolder();
+    });
+    connect(tree, &TFolderTreeView::Clicked, this, [this] {
+        if (FBrowse->ShowMode() != sm_Folder)
+            FBrowse->LoadFolder();
+    });
+    // Renaming in the tree is finished first; the albums follow afterwards.
+    connect(tree, &TFolderTreeView::FolderRenamed, this, &TForm1::FolderRenamed, Qt::QueuedConnection);
+    connect(FBrowse, &TBrowseController::MenuRequested, this, &TForm1::ShowGridMenu);
+    connect(FBrowse, &TBrowseController::SortChanged, this, [this](TSortedBy order) {
+        QAction* checked = order <= sb_FileNameB   ? FActions->SortName
+                           : order <= sb_DateB     ? FActions->SortDate
+                           : order <= sb_FileSizeB ? FActions->SortSize
+                                                   : FActions->SortFolder;
+        checked->setChecked(true);
+        for (QAction* a : FActions->SortGroup->actions())
+            a->setIcon(a == checked
+                           ? QIcon::fromTheme(SortedIconName(order),
+                                              style()->standardIcon(order % 2 == 0 ? QStyle::SP_ArrowUp
+                                                                                   : QStyle::SP_ArrowDown))
+                           : QIcon());
+    });
+    connect(FBrowse, &TBrowseController::GridChanged, FLayout, &TMainLayout::FitGridHeight);
+    connect(FBrowse, &TBrowseController::TopRowChanged, FLayout, &TMainLayout::FitGridHeight);
+    connect(FDisplay, &TPictureDisplay::PictureChanged, this, [this](const QString& path) {
+        FAlbumView->Model().SetShownPicture(path);
+        FAlbums->Controller().SetShownPicture(path);
+        FActions->SavePicture->setEnabled(FDisplay->PictureModified());
+    });
+    connect(FDisplay, &TPictureDisplay::MetadataRestored, this, [this](const QString& path) {
+        FBrowse->Thumbnails().InvalidateThumb(path);
+        FLayout->Grid()->viewport()->update();
+    });
+    connect(FDisplay, &TPictureDisplay::PictureModifiedChanged, FActions->SavePicture, &QAction::setEnabled);
+    connect(FLayout->Grid(), &TThumbGrid::DoubleClicked, this, [this] {
+        if (FLayout->Overview())
+            FActions->OverviewLayout->setChecked(false);
+    });
+    connect(FLayout->Pages(), &QTabWidget::currentChanged, this, &TForm1::PageChanged);
+    connect(FLayout->Navigation(), &TNavigationPanel::FolderHeaderClicked, FBrowse,
+            &TBrowseController::LoadFolder);
+    connect(FLayout->Navigation(), &TNavigationPanel::AlbumHeaderClicked, this,
+            [this] { SelectAlbumNode(FAlbums->Tree().Selected()); });
+    connect(FAlbumView, &TAlbumTreeView::ShowAlbumRequested, this, &TForm1::SelectAlbumNode);
+    connect(&FAlbums->Tree(), &TAlbumTree::SelectionChanged, this, [this](TAlbumNode* node) {
+        if (!FFirstActivation)
+            SelectAlbumNode(node);
+    });
+    connect(&FAlbums->Tree(), &TAlbumTree::NotifyChangeNodeContents, this, [this](TAlbumNode* node) {
+        if (FBrowse->ShowMode() == sm_Album && node && node == FAlbums->Tree().Selected())
+            SelectAlbumNode(node);
+        FLayout->Grid()->viewport()->update();
+    });
+    connect(FLayout, &TMainLayout::NaviShownChanged, FActions->ShowNavi, &QAction::setChecked);
+}
+
+void TForm1::ConnectCommands() {
+    TMainActions& a = *FActions;
+    connect(a.PrevFolder, &QAction::triggered, FBrowse, &TBrowseController::PrevFolder);
+    connect(a.FolderHistory, &QAction::triggered, this, &TForm1::ShowFolderHistory);
+    connect(a.ClassASel, &QAction::triggered, this, [this] {
+        FBrowse->ClassA().SelectOtherList(FBrowse->Directory(), FBrowse->FolderSettings());
+        FLayout->Grid()->viewport()->update();
+    });
+    connect(a.ClassANew, &QAction::triggered, this, [] { TClassAList::StartNewList(); });
+    connect(a.AlbumDir, &QAction::triggered, this, &TForm1::ChooseAlbumFolder);
+    connect(a.Quit, &QAction::triggered, this, &QWidget::close);
+    connect(a.FitView, &QAction::triggered, FDisplay, &TPictureDisplay::SetFitView);
+    connect(a.OneToOne, &QAction::triggered, FDisplay, &TPictureDisplay::SetOneToOne);
+    connect(a.BigThumbs, &QAction::toggled, this, [this](bool big) {
+        WriteSetting(keys::ThumbSize, big ? 160 : 100);
+        FBrowse->SetThumbSize(big ? 160 : 100);
+        FLayout->ApplyLayout();
+    });
+    connect(a.OverviewLayout, &QAction::toggled, this, [this](bool on) {
+        FLayout->SetOverview(on);
+        if (on && !FBrowse->Directory().isEmpty())
+            FLayout->FolderTree()->RefreshFromRoot(FBrowse->Directory());
+        FBrowse->GoToPicture(FBrowse->CurrentPictNr());
+    });
+    connect(a.ShowNavi, &QAction::triggered, FLayout, &TMainLayout::SetNaviShown);
+    connect(a.RefreshTree, &QAction::triggered, FBrowse, &TBrowseController::RefreshTree);
+    connect(a.UpdateView, &QAction::triggered, FBrowse, &TBrowseController::UpdateView);
+    connect(a.SortName, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::Name); });
+    connect(a.SortDate, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::Date); });
+    connect(a.SortSize, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::Size); });
+    connect(a.SortFolder, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::FolderAndName); });
+    connect(a.ToPictFolder, &QAction::triggered, FBrowse, &TBrowseController::GoToPictureFolder);
+    connect(a.SavePicture, &QAction::triggered, FDisplay, &TPictureDisplay::SaveIfModified);
+    connect(a.CopyPicture, &QAction::triggered, this, &TForm1::CopyPictureToClipboard);
+    connect(a.CopyFileName, &QAction::triggered, this, [this] {
+        if (!FDisplay->FileName().isEmpty())
+            QApplication::clipboard()->setText(NativePath(FDisplay->FileName()));
+    });
+    connect(a.ThumbsSelected, &QAction::triggered, this, [this] { FBrowse->RebuildThumbnails(true); });
+    connect(a.ThumbsAll, &QAction::triggered, this, [this] { FBrowse->RebuildThumbnails(false); });
+    connect(a.ThumbsOutdated, &QAction::triggered, FBrowse, &TBrowseController::RebuildOutdatedThumbnails);
+    for (int level = 0; level < 3; ++level)
+        connect(a.ExifLevel[level], &QAction::triggered, this,
+                [level] { WriteSetting(keys::ShowExif, level); });
+    connect(a.About, &QAction::triggered, this, [] { MsgBox().Info(ProgramInfo().caption()); });
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FFirstActivation)
+        QTimer::singleShot(0, this, &TForm1::FirstActivation);
+}
+
+void TForm1::FirstActivation() {
+    if (!FFirstActivation)
+        return;
+    if (FRestoredState == ws_Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    FBrowse->LoadFolder();
+    FFirstActivation = false;
+    PageChanged(FLayout->Pages()->currentIndex());
+    FLayout->EndStartup();
+    if (!FPendingOpen.isEmpty())
+        OpenRequestedPicture(std::exchange(FPendingOpen, QString()));
+    // The check of caches and albums starts at the first idle moment.
+    QTimer::singleShot(0, this, &TForm1::StartBackgroundCheck);
+}
+
 void TForm1::StartBackgroundCheck() {
+    if (FBackgroundCheck || FClosing)
+        return;
     FBackgroundCheck = std::make_unique<TThreadUpdateExifAndAlbChk>(FAlbums->AlbumFolder());
     FBackgroundCheck->SetAlbumCheck([albums = FAlbums.get()](TThreadUpdateExifAndAlbChk& thread) {
         albums->RunCheck(&thread.StopFlag(), [&thread](const QString& text) { thread.StateMsg(text); });
     });
-    connect(FBackgroundCheck.get(), &TThreadUpdateExifAndAlbChk::StateChanged, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(FBackgroundCheck.get(), &TThreadUpdateExifAndAlbChk::StateChanged, FLayout->Status2(),
+            &QLabel::setText);
+    connect(FBackgroundCheck.get(), &TThreadUpdateExifAndAlbChk::ErrorFound, this,
+            [](const QString& path, const QString& message) {
+                MsgBox().ErrInfo(NativePath(path) + u'\r' + message);
+            });
     FBackgroundCheck->start(QThread::IdlePriority);
+}
+
+void TForm1::UpdateCommandStates() {
+    const bool hasCell = FBrowse->GridCurrent() >= 0 && FBrowse->PicList().Count() > 0;
+    for (QAction* a : {FActions->Delete, FActions->ExternalEdit})
+        a->setEnabled(hasCell && !a->property("later").toBool());
+    FActions->ShowNavi->setEnabled(!FLayout->Overview());
+    FLayout->SetOverviewPageAvailable(
+        FBrowse->Directory().contains(QStringLiteral("Video"), Qt::CaseInsensitive));
+    FLayout->MoreLabel()->setText(FBrowse->MoreBelow() ? QStringLiteral("mehr...") : QString());
+}
+
+void TForm1::PageChanged(int page) {
+    if (FFirstActivation)
+        return;
+    FLayout->ApplyLayout();
+    if (page != TMainLayout::pgLabels && FBrowse->GridCurrent() >= 0)
+        FDisplay->ShowPicture(FBrowse->PicList(), FBrowse->GridCurrent());
+}
+
+void TForm1::ShowGridMenu(TGridMenu kind) {
+    QMenu menu(this);
+    if (kind == TGridMenu::ClassA) {
+        FActions->FillClassAMenu(menu);
+    } else if (kind == TGridMenu::Exif) {
+        FActions->FillExifMenu(menu, ReadSetting(keys::ShowExif));
+    } else {
+        const int count = FBrowse->PicList().Count();
+        const bool picture = FBrowse->GridCurrent() >= 0 && count > 0;
+        const bool folderView = FBrowse->ShowMode() == sm_Folder;
+        TMainActions& a = *FActions;
+        for (QAction* p : {a.Rename, a.DateTools, a.Delete, a.CopyPicture, a.CopyFileName, a.RotateLeft,
+                           a.RotateRight, a.Rotate180, a.MirrorHorizontal, a.MirrorVertical, a.ExternalEdit,
+                           a.ThumbsSelected, a.ThumbsAll, a.ThumbsOutdated})
+            p->setEnabled(picture && !p->property("later").toBool());
+        a.RotateAllLikeCamera->setEnabled(false);
+        for (QAction* s : {a.SortDate, a.SortName, a.SortFolder, a.SortSize})
+            s->setEnabled(count > 1);
+        a.SortFolder->setVisible(!folderView);
+        a.NewFolder->setVisible(folderView);
+        a.NewFolder->setEnabled(false);
+        a.ToPictFolder->setEnabled(!folderView && picture);
+        a.FillPictureMenu(menu);
+    }
+    menu.exec(QCursor::pos());
+    // The menu bar shows every sort command again.
+    FActions->SortFolder->setVisible(true);
+    for (QAction* s : FActions->SortGroup->actions())
+        s->setEnabled(true);
+}
+
+void TForm1::ShowFolderHistory() {
+    if (auto folder =
+            Dialogs().ChooseEntry(QStringLiteral("zuletzt besuchte Ordner"), FFolderHistory->Folders()))
+        FBrowse->SelectFolder(*folder);
+}
+
+void TForm1::ChooseAlbumFolder() {
+    QString proposal = ReadSetting(keys::AlbumsDir, QString());
+    if (proposal.isEmpty())
+        proposal = IncludeTrailingSeparator(PicturesFolder()) + QStringLiteral("Album");
+    const auto folder = Dialogs().PickFolder(QStringLiteral("Ordner der Albumdatei..."), proposal);
+    if (!folder)
+        return;
+    FAlbums->SetAlbumFolder(*folder);
+    FLayout->FolderTree()->SelectPath(FAlbums->AlbumFolder());
+    FLayout->Grid()->viewport()->update();
+}
+
+void TForm1::SelectAlbumNode(TAlbumNode* node) {
+    if (!node)
+        return;
+    TFileList collected;
+    if (node->FileList())
+        for (const QString& fn : node->FileList()->Items())
+            collected.Add(fn);
+    if (node->HasChildren()) {
+        const int mode = ReadSetting(keys::ShowSubAlb);
+        if (mode == 1) {
+            TFileList common;
+            if (const TFileList* first = node->GetFirstLeaf()->FileList())
+                for (const QString& fn : first->Items())
+                    common.Add(fn);
+            node->OnlyAllLeafes(common);
+            for (const QString& fn : common.Items())
+                collected.Add(fn);
+            collected.IntersectWith(common);
+        } else if (mode == 2) {
+            node->AddPicturesOfChildren(collected);
+        }
+    }
+    const QString quoted = QStringLiteral("Album \"") + node->Text() + u'"';
+    FBrowse->ShowList(sm_Album, collected.ToStringList(), quoted, quoted);
+}
+
+void TForm1::FolderRenamed(const QString& oldPath, const QString& newPath) {
+    FLayout->FolderTree()->RefreshFromRoot(newPath);
+    if (!QFileInfo::exists(oldPath) && QFileInfo::exists(newPath)) {
+        FAlbums->Tree().UpdateFolderName(oldPath, newPath);
+        FBrowse->LoadFolder();
+    }
+}
+
+void TForm1::CopyPictureToClipboard() {
+    if (FDisplay->HasPicture())
+        QApplication::clipboard()->setImage(FDisplay->Bitmap());
 }
 
 void TForm1::HandleInstanceMessage(const QByteArray& message) {
@@ -71,21 +387,85 @@ void TForm1::BringToFront() {
     activateWindow();
 }
 
+void TForm1::OpenRequestedPicture(const QString& path) {
+    qInfo().noquote() << "open request:" << path;
+    // Before the first activation the remembered folder would replace it again.
+    if (FFirstActivation) {
+        FPendingOpen = path;
+        return;
+    }
+    const QString file = QDir::fromNativeSeparators(path);
+    FBrowse->SelectFolder(ExtractFilePath(file));
+    const int index = FBrowse->PicList().FindPictureByFileName(file);
+    if (index >= 0)
+        FBrowse->setCurrentPictNrAndSel(index);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() &&
+        !event->mimeData()->hasFormat(QString::fromLatin1(TThumbGrid::kPictureMime)))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    QString folder = FBrowse->Directory();
+    TFolderTreeView* tree = FLayout->FolderTree();
+    const QPoint inTree = tree->viewport()->mapFrom(this, event->position().toPoint());
+    if (tree->isVisible() && tree->viewport()->rect().contains(inTree)) {
+        const QString under = tree->FolderAt(inTree);
+        if (!under.isEmpty())
+            folder = under;
+    }
+    if (folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    const bool move = event->modifiers() & Qt::ShiftModifier;
+    if (DropFilesToDir(folder, paths, move, &FAlbums->Tree()) || move)
+        FBrowse->UpdateView();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape)
+            FBrowse->SetCanceling(true);
+        FLayout->Display()->SetZoomCursor(key->modifiers() & Qt::ShiftModifier);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
+    FClosing = true;
     if (FBackgroundCheck)
         FBackgroundCheck->RequestStop();
-    if (!FAlbums->PrepareClose()) {
+    if (FAlbums->Tree().AlbumChecking()) {
+        MsgBox().Notice(QStringLiteral("Album wird noch geprüft"));
         event->ignore();
         return;
     }
+    const bool albumsSaved = FAlbums->SaveIfModified();
+    // The working state is kept even when the albums could not be saved.
+    FBrowse->StoreCurrentIndex();
+    FBrowse->Thumbnails().save();
+    if (!FLayout->NaviShown())
+        FLayout->SetNaviShown(true);
     SaveFormPlacement(*this, 96, pp_StateAndSize | pp_Position);
+    if (!albumsSaved &&
+        MsgBox().NoYes(QStringLiteral(
+            "Die Alben konnten nicht gespeichert werden.\rProgramm trotzdem beenden?")) != mr_Yes) {
+        FClosing = false;
+        event->ignore();
+        return;
+    }
     if (FBackgroundCheck)
         FBackgroundCheck->StopAndWait();
     event->accept();
-}
-
-void TForm1::OpenRequestedPicture(const QString& path) {
-    qInfo().noquote() << "open request:" << path;
 }
 
 } // namespace lumo

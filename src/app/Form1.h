@@ -5,12 +5,19 @@
 
 namespace lumo {
 
+class TAlbumNode;
 class TAlbumSession;
 class TAlbumTreeView;
+class TBrowseController;
+class TFolderHistory;
+class TMainActions;
+class TMainLayout;
+class TPictureDisplay;
 class TThreadUpdateExifAndAlbChk;
+enum class TGridMenu;
 
-// The main window. It owns the controllers of the program and wires them together;
-// the decisions live in the controllers.
+// The main window. It owns the controllers of the program and wires them together; the
+// decisions live in the controllers.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,17 +32,48 @@ public:
     void OpenRequestedPicture(const QString& path);
 
     TAlbumSession& Albums() { return *FAlbums; }
+    TBrowseController& Browse() { return *FBrowse; }
+    TPictureDisplay& Display() { return *FDisplay; }
+    TMainLayout& Layout() { return *FLayout; }
+    TMainActions& Actions() { return *FActions; }
     TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
+    // The folder the program starts in: the remembered one, unless it lies outside the base
+    // folder; a folder that is gone gives way to its nearest existing parent.
+    static QString StartFolder(const QString& baseFolder, const QString& lastFolder);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ConnectCommands();
+    void ConnectViews();
+    void FirstActivation();
     void StartBackgroundCheck();
+    void UpdateCommandStates();
+    void PageChanged(int page);
+    void ShowGridMenu(TGridMenu menu);
+    void ShowFolderHistory();
+    void ChooseAlbumFolder();
+    void SelectAlbumNode(TAlbumNode* node);
+    void FolderRenamed(const QString& oldPath, const QString& newPath);
+    void CopyPictureToClipboard();
 
+    std::unique_ptr<TFolderHistory> FFolderHistory;
+    TPictureDisplay* FDisplay = nullptr;
+    TBrowseController* FBrowse = nullptr;
     std::unique_ptr<TAlbumSession> FAlbums;
     TAlbumTreeView* FAlbumView = nullptr;
+    TMainLayout* FLayout = nullptr;
+    TMainActions* FActions = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
+    bool FFirstActivation = true;
+    int FRestoredState = 0;
+    bool FClosing = false;
+    QString FPendingOpen; // an open request that came before the first activation
 };
 
 } // namespace lumo

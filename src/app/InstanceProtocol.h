@@ -15,7 +15,7 @@ inline constexpr const char* kInstanceKey = "VANDOR_Brimlo.exe";
 
 struct TStartupDecision {
     bool startWindow = true; // false: the running instance took over, end now
-    QString openPath; // a picture to open once the window is up
+    QString openPath;        // a picture to open once the window is up
 };
 
 // Settles the single-instance question at start. `paths` are the positional arguments.

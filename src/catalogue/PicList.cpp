@@ -180,6 +180,12 @@ void TPicList::Sort(TSortedBy order) {
     }
 }
 
+void TPicList::Move(int from, int to) {
+    auto item = std::move(FItems[size_t(from)]);
+    FItems.erase(FItems.begin() + from);
+    FItems.insert(FItems.begin() + to, std::move(item));
+}
+
 void TPicList::SortOnFileName() {
     FSortedBy = FSortedBy == sb_FileName ? sb_FileNameB : sb_FileName;
     Sort(FSortedBy);

@@ -42,6 +42,8 @@ public:
     void AddFiles(const QStringList& list, const QString& relPath);
 
     int FindPictureByFileName(const QString& fileName) const;
+    // Moves a record to another position (pictures dragged within the grid).
+    void Move(int from, int to);
     bool RemovePicture(const QString& fileName);
     bool RenamePicture(const QString& oldName, const QString& newName);
     void ClearExifFlags(const QString& fileName);

@@ -24,12 +24,12 @@ TDialogService::~TDialogService() = default;
 
 std::optional<QString> TDialogService::OpenFile(const QString& title, const QString& startFolder,
                                                 const QString& filters, const QString& fileName) {
-    return First(Run({TFileDialogKind::OpenFile, title, startFolder, fileName, filters}));
+    return First(Run({TFileDialogKind::OpenFile, title, startFolder, fileName, filters, {}}));
 }
 
 std::optional<QStringList> TDialogService::OpenFiles(const QString& title, const QString& startFolder,
                                                      const QString& filters) {
-    auto r = Run({TFileDialogKind::OpenFiles, title, startFolder, {}, filters});
+    auto r = Run({TFileDialogKind::OpenFiles, title, startFolder, {}, filters, {}});
     if (!r || r->isEmpty())
         return std::nullopt;
     return r;
@@ -37,11 +37,11 @@ std::optional<QStringList> TDialogService::OpenFiles(const QString& title, const
 
 std::optional<QString> TDialogService::SaveFile(const QString& title, const QString& startFolder,
                                                 const QString& fileName, const QString& filters) {
-    return First(Run({TFileDialogKind::SaveFile, title, startFolder, fileName, filters}));
+    return First(Run({TFileDialogKind::SaveFile, title, startFolder, fileName, filters, {}}));
 }
 
 std::optional<QString> TDialogService::PickFolder(const QString& title, const QString& startFolder) {
-    return First(Run({TFileDialogKind::PickFolder, title, startFolder, {}, {}}));
+    return First(Run({TFileDialogKind::PickFolder, title, startFolder, {}, {}, {}}));
 }
 
 QString FilterFromPairs(const QString& pairs) {
@@ -56,6 +56,16 @@ QString FilterFromPairs(const QString& pairs) {
         filters << QStringLiteral("%1 (%2)").arg(description, pattern);
     }
     return filters.join(QLatin1String(";;"));
+}
+
+std::optional<QString> TDialogService::OpenOrNewFile(const QString& title, const QString& startFolder,
+                                                     const QString& filters) {
+    return First(Run({TFileDialogKind::OpenOrNewFile, title, startFolder, {}, filters, {}}));
+}
+
+std::optional<QString> TDialogService::ChooseEntry(const QString& title, const QStringList& entries) {
+    TFileDialogRequest request{TFileDialogKind::ChooseEntry, title, {}, {}, {}, entries};
+    return First(Run(request));
 }
 
 TDialogService& Dialogs() {

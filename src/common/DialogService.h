@@ -7,15 +7,18 @@
 
 namespace lumo {
 
-enum class TFileDialogKind { OpenFile, OpenFiles, SaveFile, PickFolder };
+// OpenOrNewFile: an open dialog that also accepts the name of a file that does not exist yet.
+// ChooseEntry: a list of entries to pick one from (OK, Cancel, double click picks).
+enum class TFileDialogKind { OpenFile, OpenFiles, SaveFile, PickFolder, OpenOrNewFile, ChooseEntry };
 
 // One file or folder dialog as the program asks for it.
 struct TFileDialogRequest {
     TFileDialogKind kind = TFileDialogKind::OpenFile;
     QString title;
     QString startFolder;
-    QString fileName; // proposed name (save) or preselected file
-    QString filters;  // "Bilder (*.jpg *.jpeg);;Alle Dateien (*)"
+    QString fileName;    // proposed name (save) or preselected file
+    QString filters;     // "Bilder (*.jpg *.jpeg);;Alle Dateien (*)"
+    QStringList entries; // ChooseEntry: what to choose from
 };
 
 // Every file-open, file-save and folder dialog goes through this service, beside the
@@ -31,6 +34,9 @@ public:
     std::optional<QString> SaveFile(const QString& title, const QString& startFolder, const QString& fileName,
                                     const QString& filters);
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder);
+    std::optional<QString> OpenOrNewFile(const QString& title, const QString& startFolder,
+                                         const QString& filters);
+    std::optional<QString> ChooseEntry(const QString& title, const QStringList& entries);
 
     // The chosen paths, or nothing when the dialog was cancelled.
     virtual std::optional<QStringList> Run(const TFileDialogRequest& request) = 0;

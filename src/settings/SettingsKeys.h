@@ -135,6 +135,15 @@ inline constexpr TCurrentIntKey WidFolder{"Form1", "WidFolder"};
 inline constexpr TCurrentIntKey WidThumbs{"Form1", "WidThumbs"};
 inline constexpr TBoolKey ShowNavi{"Form1", "ShowNavi", true};
 
+// -- pane layouts: one section per view, "LayoutBrowse" in the overview layout, otherwise
+// "LayOut" + the index of the active page
+inline constexpr const char* kLayoutBrowseSection = "LayoutBrowse";
+inline constexpr const char* kLayoutPageSectionPrefix = "LayOut";
+inline constexpr const char* kLayoutP1Width = "P1Width"; // default 600
+inline constexpr const char* kLayoutWidFolder = "WidFolder"; // default: the folder tree's design width
+inline constexpr const char* kLayoutWidThumbs = "WidThumbs"; // default: the grid's design width
+inline constexpr const char* kLayoutShowNavi = "ShowNavi"; // default true
+
 // -- list sections
 inline constexpr TListKey KeywordsRecent{"KeywordsRecent"};
 inline constexpr TListKey FolderHist{"FolderHist"};

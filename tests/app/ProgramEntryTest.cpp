@@ -45,9 +45,13 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
     for (int i = 0; i < 100 && QDir(runtime).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty(); ++i)
         QThread::msleep(50);
 
+    const QString folder = dir.path() + QStringLiteral("/fotos/");
+    QDir().mkpath(folder);
+    for (const char* name : {"a.jpg", "Bild ä.jpg", "c.jpg"})
+        WriteAll(folder + QString::fromUtf8(name), QByteArray(20000, 'x'));
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(program, {QStringLiteral("/fotos/Bild ä.jpg")});
+    second.start(program, {folder + QStringLiteral("Bild ä.jpg")});
     ASSERT_TRUE(second.waitForFinished(10000)) << "the second start ends by itself";
     EXPECT_EQ(second.exitCode(), 0);
 
@@ -55,5 +59,14 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_TRUE(first.readAllStandardError().contains("open request: /fotos/Bild ä.jpg"));
+    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError()).contains(QStringLiteral("open request: ") + folder +
+                                                                         QStringLiteral("Bild ä.jpg")));
+    // The running window opened the picture's folder at that picture, and kept both at closing.
+    QString settings;
+    for (const QFileInfo& f : QDir(env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vandor"))
+                                  .entryInfoList({QStringLiteral("*.ini")}))
+        if (!f.fileName().contains(QStringLiteral("_bkup")))
+            settings = QString::fromUtf8(ReadAll(f.filePath()));
+    EXPECT_TRUE(settings.contains(QStringLiteral("curFolder=") + folder)) << settings.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(folder + QStringLiteral("Lumo_Folder.ini"))).contains(QStringLiteral("PictIdx=1")));
 }

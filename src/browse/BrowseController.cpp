@@ -1,0 +1,389 @@
+#include "browse/BrowseController.h"
+
+#include "albums/AlbumTree.h"
+#include "albums/ClassAList.h"
+#include "browse/FolderHistory.h"
+#include "browse/FolderOrder.h"
+#include "browse/PictureDisplay.h"
+#include "catalogue/FolderListing.h"
+#include "catalogue/Thumbnails.h"
+#include "common/BusyCursor.h"
+#include "common/FileNames.h"
+#include "metadata/MetadataCache.h"
+#include "settings/FolderSettings.h"
+#include "settings/Setting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace lumo {
+
+TFolderTreeAccess::~TFolderTreeAccess() = default;
+
+TBrowseController::TBrowseController(TPictureDisplay& display, TFolderHistory& history, int thumbSize,
+                                     QObject* parent)
+    : QObject(parent), FDisplay(display), FFolderHistory(history),
+      FThumbs(std::make_unique<TThumbnails>(thumbSize)), FClassA(std::make_unique<TClassAList>()),
+      FFolderSettings(std::make_unique<TFolderSettings>()), FGeometry(thumbSize, 0, 0, 0) {
+    FPicList.SetOnSelectChange([this](TPicList&, int index) { emit CellChanged(index); });
+    connect(FThumbs.get(), &TThumbnails::ThumbnailReady, this, &TBrowseController::ThumbnailReady);
+}
+
+TBrowseController::~TBrowseController() = default;
+
+// -- folders
+
+void TBrowseController::LeaveFolder() {
+    // The remembered picture changes only when the user moved in folder view.
+    if (!FFolderSettings->FileName().isEmpty() && FShowMode == sm_Folder && FPicList.Count() > 0 &&
+        FGridCurrent >= 0 && FGridCurrent != FStoredPictIdx)
+        FFolderSettings->SetPictIdx(FGridCurrent);
+    try {
+        FFolderSettings = std::make_unique<TFolderSettings>();
+    } catch (const std::exception&) {
+        // A folder settings file that cannot be written is no reason to stay.
+    }
+    if (!FDirectory.isEmpty())
+        FThumbs->save1Folder(FDirectory);
+}
+
+void TBrowseController::LoadFolder() {
+    if (FLoading)
+        return;
+    FLoading = true;
+    TBusyCursor busy;
+    LeaveFolder();
+
+    QString path = FTree ? FTree->SelectedPath() : QString();
+    if (path.isEmpty() && !FDirectory.isEmpty())
+        path = QDir(FDirectory).exists() ? FDirectory : NearestExistingFolder(ParentFolder(FDirectory));
+    FDirectory = path.isEmpty() || !QFileInfo(path).isDir() ? QString() : IncludeTrailingSeparator(path);
+
+    WriteSetting(keys::CurFolder, NativePath(FDirectory));
+    if (!FDirectory.isEmpty())
+        FFolderHistory.Add(NativePath(FDirectory));
+    if (!FDirectory.isEmpty())
+        FFolderSettings = std::make_unique<TFolderSettings>(FDirectory);
+    FClassA->Clear();
+    if (!FDirectory.isEmpty())
+        FClassA->LoadClassAList(FDirectory, *FFolderSettings);
+
+    emit FolderLabelChanged(NativePath(FDirectory));
+    if (FDirectory.isEmpty())
+        FPicList.Clear();
+    else
+        LoadPicturesOfFolder(FDirectory, FPicList);
+    FWhere = QStringLiteral("Ordner ...") + QDir::separator() + FolderOwnName(FDirectory);
+    FShowMode = sm_Folder;
+    FCurrentPictNr = -1;
+    FGridCurrent = -1;
+    FTopRow = 0;
+    ListChanged();
+
+    int index = FDirectory.isEmpty() ? 0 : FFolderSettings->PictIdx();
+    FStoredPictIdx = index;
+    if (index < 0 || index >= FPicList.Count())
+        index = 0;
+    GoToPicture(FPicList.Count() > 0 ? index : -1);
+    if (FPicList.Count() == 0)
+        FDisplay.ShowPicture(FPicList, -1);
+    FPicList.SetSelectedCell(index);
+    FPreviousSelectedIndex = index;
+
+    if (!FDirectory.isEmpty() && FTree)
+        FTree->SelectPath(FDirectory);
+    emit GridHeaderChanged(QStringLiteral("Ordner \"") + FolderOwnName(FDirectory) + u'"');
+    FLoading = false;
+    emit FolderLoaded(FDirectory);
+
+    // The folder's metadata cache is brought up to date beside the user's work.
+    if (!FDirectory.isEmpty()) {
+        const QString folder = FDirectory;
+        QThreadPool::globalInstance()->start([folder] {
+            try {
+                CheckFolderCache(folder, nullptr, {});
+            } catch (const std::exception&) {
+            }
+        });
+    }
+}
+
+void TBrowseController::SelectFolder(const QString& folder) {
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return;
+    const QString f = IncludeTrailingSeparator(QDir::fromNativeSeparators(folder));
+    if (FTree)
+        FTree->SelectPath(f);
+    else
+        FDirectory = f;
+    LoadFolder();
+}
+
+bool TBrowseController::NextFolder() {
+    const QString next = NextFolderInTree(FDirectory);
+    if (next.isEmpty())
+        return false;
+    SelectFolder(next);
+    return true;
+}
+
+void TBrowseController::PrevFolder() {
+    SelectFolder(FFolderHistory.PreviousFolder());
+}
+
+void TBrowseController::RefreshTree() {
+    if (!FTree)
+        return;
+    QString path = FTree->SelectedPath();
+    if (path.isEmpty())
+        path = FDirectory;
+    FTree->RefreshFromRoot(NearestExistingFolder(path));
+}
+
+void TBrowseController::UpdateView() {
+    if (FShowMode == sm_Folder && (!FTree || FTree->IsShown()))
+        LoadFolder();
+}
+
+void TBrowseController::GoToPictureFolder() {
+    const QString shown = FDisplay.FileName();
+    if (shown.isEmpty())
+        return;
+    SelectFolder(ExtractFilePath(shown));
+    const int index = FPicList.FindPictureByFileName(shown);
+    if (index >= 0)
+        GoToPicture(index);
+}
+
+void TBrowseController::ShowList(TShowMode mode, const QStringList& files, const QString& where,
+                                 const QString& header) {
+    const int remembered = FCurrentPictNr;
+    FPicList.Clear();
+    FPicList.AddFiles(files, QString());
+    FPicList.SortNow();
+    FShowMode = mode;
+    FWhere = where;
+    FTopRow = 0;
+    FGridCurrent = -1;
+    FCurrentPictNr = -1;
+    ListChanged();
+    emit GridHeaderChanged(header);
+    // The same position, not the same picture.
+    setCurrentPictNr(std::max(0, remembered));
+    if (FPicList.Count() == 0)
+        FDisplay.ShowPicture(FPicList, -1);
+}
+
+void TBrowseController::StoreCurrentIndex() {
+    if (FShowMode == sm_Folder && !FFolderSettings->FileName().isEmpty() && FGridCurrent >= 0 &&
+        FPicList.Count() > 0 && FGridCurrent != FStoredPictIdx) {
+        FFolderSettings->SetPictIdx(FGridCurrent);
+        FStoredPictIdx = FGridCurrent;
+    }
+    FFolderSettings->Save();
+}
+
+void TBrowseController::ListChanged() {
+    FGeometry = TGridGeometry(FGeometry.ThumbSize(), FGridWidth, FGridHeight, FPicList.Count());
+    emit GridChanged();
+    emit CountTextChanged(QStringLiteral("%1 Bilder").arg(FPicList.Count()));
+    emit StatusTextChanged(CountStatusText());
+}
+
+// -- the current picture
+
+void TBrowseController::SetGridCurrent(int index) {
+    if (index == FGridCurrent)
+        return;
+    const int old = FGridCurrent;
+    FGridCurrent = index;
+    if (old >= 0)
+        emit CellChanged(old);
+    if (index >= 0)
+        emit CellChanged(index);
+}
+
+void TBrowseController::GoToPicture(int index) {
+    if (index < 0)
+        return;
+    SetGridCurrent(index);
+    SetTopRow(FGeometry.TopRowShowing(FGeometry.RowOf(index), FTopRow));
+    FCurrentPictNr = std::min(index, FPicList.Count() - 1);
+    if (!FShowPending) {
+        FShowPending = true;
+        QTimer::singleShot(0, this, &TBrowseController::ShowPendingPicture);
+    }
+}
+
+void TBrowseController::ShowPendingPicture() {
+    if (!FShowPending)
+        return;
+    FShowPending = false;
+    FDisplay.ShowPicture(FPicList, FCurrentPictNr);
+}
+
+void TBrowseController::setCurrentPictNr(int index) {
+    if (FPicList.Count() == 0)
+        return;
+    index = std::clamp(index, 0, FPicList.Count() - 1);
+    if (index == FCurrentPictNr)
+        return;
+    GoToPicture(index);
+}
+
+void TBrowseController::setCurrentPictNrAndSel(int index) {
+    setCurrentPictNr(index);
+    FPicList.SetSelectedCell(std::clamp(index, 0, std::max(0, FPicList.Count() - 1)));
+}
+
+void TBrowseController::Sort(TSortCommand command) {
+    const QString shown = FDisplay.FileName();
+    switch (command) {
+    case TSortCommand::Name:
+        FPicList.SortOnFileName();
+        break;
+    case TSortCommand::Date:
+        FPicList.SortOnDate();
+        break;
+    case TSortCommand::Size:
+        FPicList.SortOnFileSize();
+        break;
+    case TSortCommand::FolderAndName:
+        FPicList.SortOnFolderAddFileName();
+        break;
+    }
+    emit SortChanged(FPicList.SortedBy());
+    // The shown picture stays current at its new place.
+    const int index = FPicList.FindPictureByFileName(shown);
+    if (index >= 0 && index != FCurrentPictNr) {
+        FCurrentPictNr = -1;
+        setCurrentPictNr(index);
+    }
+    emit GridChanged();
+}
+
+void TBrowseController::ExecuteAction4Selected(const std::function<void()>& action) {
+    FCanceling = false;
+    TBusyCursor busy;
+    if (FPicList.GetSelectCount() < 2) {
+        action();
+        return;
+    }
+    for (int index : FPicList.SelectedIndexes()) {
+        FCurrentPictNr = -1;
+        GoToPicture(index);
+        ShowPendingPicture();
+        QCoreApplication::processEvents();
+        if (FCanceling)
+            break;
+        action();
+    }
+}
+
+// -- the grid
+
+void TBrowseController::SetGridSize(int width, int height) {
+    if (width == FGridWidth && height == FGridHeight)
+        return;
+    FGridWidth = width;
+    FGridHeight = height;
+    FGeometry = TGridGeometry(FGeometry.ThumbSize(), width, height, FPicList.Count());
+    if (FGridCurrent >= 0)
+        SetTopRow(FGeometry.TopRowShowing(FGeometry.RowOf(FGridCurrent), FTopRow));
+    emit GridChanged();
+}
+
+void TBrowseController::SetThumbSize(int size) {
+    if (size == FGeometry.ThumbSize())
+        return;
+    // The old cache saves its folders under its own file name as it goes.
+    FThumbs = std::make_unique<TThumbnails>(size);
+    connect(FThumbs.get(), &TThumbnails::ThumbnailReady, this, &TBrowseController::ThumbnailReady);
+    FCellMeta.clear();
+    FGeometry = TGridGeometry(size, FGridWidth, FGridHeight, FPicList.Count());
+    if (FGridCurrent >= 0)
+        SetTopRow(FGeometry.TopRowShowing(FGeometry.RowOf(FGridCurrent), 0));
+    emit GridChanged();
+}
+
+void TBrowseController::SetTopRow(int row) {
+    row = std::clamp(row, 0, std::max(0, FGeometry.Rows() - 1));
+    if (row == FTopRow)
+        return;
+    FTopRow = row;
+    emit TopRowChanged(row);
+}
+
+bool TBrowseController::MoreBelow() const {
+    return FTopRow + FGeometry.VisibleRows() < FGeometry.Rows();
+}
+
+void TBrowseController::ShowNextPage() {
+    if (FPicList.Count() == 0)
+        return;
+    const int first = FGeometry.IndexOf(FTopRow + FGeometry.VisibleRows(), 0);
+    setCurrentPictNrAndSel(std::min(first, FPicList.Count() - 1));
+}
+
+const QImage* TBrowseController::CellThumbnail(int index) {
+    if (index < 0 || index >= FPicList.Count())
+        return nullptr;
+    return FThumbs->PeekThumb(FPicList.Pictures(index).FFileName, true);
+}
+
+TCellInfo TBrowseController::CellInfo(int index) {
+    TCellInfo info;
+    const TPict& pict = FPicList.Pictures(index);
+    const QString& path = pict.FFileName;
+    if (const QImage* thumb = CellThumbnail(index))
+        info.thumbnail = *thumb;
+    info.name = ExtractFileName(path);
+    info.name.chop(ExtractFileExt(info.name).size());
+    info.current = index == FGridCurrent;
+    info.mode = FShowMode;
+    info.classA = FShowMode == sm_Folder && FClassA->isClassA(path);
+    info.albums = FAlbums ? FAlbums->InAnyAlbum(path) : 0;
+    info.rotateInfo = pict.FRotateInfo;
+    info.selected = pict.GetSelected();
+    if (GetPictType(path) == pf_jpg) {
+        // Read from the file, but only again once the file changed.
+        const QFileInfo file(path);
+        const qint64 modified = file.lastModified().toMSecsSinceEpoch();
+        auto it = FCellMeta.find(path);
+        if (it == FCellMeta.end() || it->modified != modified || it->size != file.size()) {
+            TCellMeta meta{modified, file.size(), false, 0};
+            try {
+                TExifDataEx record;
+                record.LoadForReading(path);
+                meta.exif = !record.isEmpty();
+                meta.rating = std::clamp(record.Rating(), 0, 5);
+            } catch (const std::exception&) {
+            }
+            it = FCellMeta.insert(path, meta);
+        }
+        info.exif = it->exif;
+        info.rating = it->rating;
+    }
+    return info;
+}
+
+// -- texts
+
+QString TBrowseController::CountStatusText() const {
+    const int n = FPicList.Count();
+    return (n == 1 ? QStringLiteral("1 Bild") : QStringLiteral("%1 Bilder").arg(n)) + QStringLiteral(" im ") +
+           FWhere;
+}
+
+void TBrowseController::SetStatusText(const QString& text) {
+    emit StatusTextChanged(text.isEmpty() ? CountStatusText() : text);
+}
+
+QString TBrowseController::ClassAListName() {
+    return FFolderSettings->ClassAListName();
+}
+
+} // namespace lumo

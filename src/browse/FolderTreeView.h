@@ -1,0 +1,40 @@
+#pragma once
+
+#include "browse/BrowseController.h"
+
+#include <QTreeView>
+
+class QFileSystemModel;
+
+namespace lumo {
+
+// The folder tree: the file system's folders from the root, with in-place renaming.
+class TFolderTreeView : public QTreeView, public TFolderTreeAccess {
+    Q_OBJECT
+public:
+    explicit TFolderTreeView(QWidget* parent = nullptr);
+
+    QString SelectedPath() const override;
+    bool SelectPath(const QString& folder) override;
+    void RefreshFromRoot(const QString& folder) override;
+    bool IsShown() const override { return isVisible(); }
+    // The folder of the node at a point of the viewport; empty when none.
+    QString FolderAt(const QPoint& viewportPos) const;
+
+signals:
+    // The user chose another folder.
+    void FolderSelected(const QString& folder);
+    // A folder was renamed in place: old and new full paths.
+    void FolderRenamed(const QString& oldPath, const QString& newPath);
+    // A click into the tree (reloads its folder when an album or search result is shown).
+    void Clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QFileSystemModel* FModel;
+    bool FSelecting = false;
+};
+
+} // namespace lumo
