@@ -101,8 +101,7 @@ TForm1::~TForm1() {
 QString TForm1::StartFolder(const QString& baseFolder, const QString& lastFolder) {
     QString start = lastFolder;
     const QString base = IncludeTrailingSeparator(baseFolder);
-    if (!base.isEmpty() && QDir(base).exists() &&
-        !IncludeTrailingSeparator(lastFolder).startsWith(base, Qt::CaseInsensitive))
+    if (!base.isEmpty() && QDir(base).exists() && !PathStartsWith(IncludeTrailingSeparator(lastFolder), base))
         start = base;
     if (start.isEmpty())
         return {};

@@ -58,8 +58,13 @@ void TBrowseController::LoadFolder() {
     LeaveFolder();
 
     QString path = FTree ? FTree->SelectedPath() : QString();
-    if (path.isEmpty() && !FDirectory.isEmpty())
-        path = QDir(FDirectory).exists() ? FDirectory : NearestExistingFolder(ParentFolder(FDirectory));
+    if (path.isEmpty() && !FDirectory.isEmpty()) {
+        // A folder that vanished gives way to its parent, if that is still there.
+        const QString parentFolder = ParentFolder(FDirectory);
+        path = QDir(FDirectory).exists()                                ? FDirectory
+               : !parentFolder.isEmpty() && QDir(parentFolder).exists() ? parentFolder
+                                                                        : QString();
+    }
     FDirectory = path.isEmpty() || !QFileInfo(path).isDir() ? QString() : IncludeTrailingSeparator(path);
 
     WriteSetting(keys::CurFolder, NativePath(FDirectory));

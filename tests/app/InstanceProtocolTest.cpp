@@ -1,7 +1,8 @@
 #include "app/InstanceProtocol.h"
-#include "common/MsgBoxScripted.h"
 
+#include "common/MsgBoxScripted.h"
 #include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumo;

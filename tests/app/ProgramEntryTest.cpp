@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace lumo::test;
@@ -42,7 +42,8 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
     ASSERT_TRUE(first.waitForStarted());
     // Wait until the first instance listens.
     const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
-    for (int i = 0; i < 100 && QDir(runtime).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty(); ++i)
+    for (int i = 0; i < 100 && QDir(runtime).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty();
+         ++i)
         QThread::msleep(50);
 
     const QString folder = dir.path() + QStringLiteral("/fotos/");
@@ -59,8 +60,8 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError()).contains(QStringLiteral("open request: ") + folder +
-                                                                         QStringLiteral("Bild ä.jpg")));
+    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError())
+                    .contains(QStringLiteral("open request: ") + folder + QStringLiteral("Bild ä.jpg")));
     // The running window opened the picture's folder at that picture, and kept both at closing.
     QString settings;
     for (const QFileInfo& f : QDir(env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vandor"))
@@ -68,5 +69,6 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
         if (!f.fileName().contains(QStringLiteral("_bkup")))
             settings = QString::fromUtf8(ReadAll(f.filePath()));
     EXPECT_TRUE(settings.contains(QStringLiteral("curFolder=") + folder)) << settings.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(folder + QStringLiteral("Lumo_Folder.ini"))).contains(QStringLiteral("PictIdx=1")));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(folder + QStringLiteral("Lumo_Folder.ini")))
+                    .contains(QStringLiteral("PictIdx=1")));
 }

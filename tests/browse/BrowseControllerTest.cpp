@@ -1,0 +1,229 @@
+#include "browse/BrowseController.h"
+
+#include "albums/ClassAList.h"
+#include "browse/FolderHistory.h"
+#include "browse/PictureDisplay.h"
+#include "common/MsgBoxScripted.h"
+#include "settings/FolderSettings.h"
+#include "settings/Setting.h"
+#include "settings/UserSettingsFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::test;
+
+namespace {
+
+// A browse controller without windows over folders of small picture files; the grid is
+// 640 x 318 pixels: 6 columns, 3 visible rows.
+class Browse : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString root = dir.path() + u'/';
+    TScopedScriptedMsgBox box;
+    std::unique_ptr<TUserSettings> previous = SetSettings(std::make_unique<TUserSettingsFile>(QString()));
+    TFolderHistory history{Settings(), QStringLiteral("FolderHist")};
+    TPictureDisplay display;
+    TBrowseController browse{display, history, 100};
+
+    Browse() { browse.SetGridSize(640, 318); }
+    ~Browse() override { SetSettings(std::move(previous)); }
+
+    QString Folder(const QString& name, int pictures) {
+        const QString folder = root + name + u'/';
+        QDir().mkpath(folder);
+        for (int i = 0; i < pictures; ++i)
+            WriteAll(folder + QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
+                     "not really a picture");
+        return folder;
+    }
+    void Open(const QString& folder) {
+        browse.SelectFolder(folder);
+        browse.ShowPendingPicture();
+    }
+    QList<int> Selected() { return browse.PicList().SelectedIndexes(); }
+};
+
+} // namespace
+
+TEST_F(Browse, AFolderOpensAtItsRememberedPictureAndItsTexts) {
+    const QString a = Folder(QStringLiteral("Urlaub"), 10);
+    {
+        TFolderSettings settings(a);
+        settings.SetPictIdx(4);
+    }
+    QStringList statuses;
+    QObject::connect(&browse, &TBrowseController::StatusTextChanged,
+                     [&](const QString& t) { statuses << t; });
+    Open(a);
+    EXPECT_EQ(browse.Directory(), a);
+    EXPECT_EQ(browse.CurrentPictNr(), 4);
+    EXPECT_EQ(display.FileName(), a + QStringLiteral("P04.jpg"));
+    EXPECT_EQ(Selected(), QList<int>{4});
+    EXPECT_EQ(statuses.last(),
+              QStringLiteral("10 Bilder im Ordner ...") + QDir::separator() + QStringLiteral("Urlaub"));
+    EXPECT_EQ(ReadSetting(keys::CurFolder), a);
+    EXPECT_EQ(history.Folders().front(), a);
+
+    const QString one = Folder(QStringLiteral("Eins"), 1);
+    Open(one);
+    EXPECT_EQ(statuses.last(),
+              QStringLiteral("1 Bild im Ordner ...") + QDir::separator() + QStringLiteral("Eins"));
+}
+
+TEST_F(Browse, AStoredIndexBeyondTheListOpensAtTheFirstPicture) {
+    const QString a = Folder(QStringLiteral("A"), 10);
+    {
+        TFolderSettings settings(a);
+        settings.SetPictIdx(57);
+    }
+    Open(a);
+    EXPECT_EQ(browse.CurrentPictNr(), 0);
+}
+
+TEST_F(Browse, TheIndexIsWrittenOnlyWhenItChanged) {
+    const QString a = Folder(QStringLiteral("A"), 10);
+    const QString b = Folder(QStringLiteral("B"), 3);
+    const QString ini = a + QStringLiteral("Lumo_Folder.ini");
+    Open(a);
+    Open(b);
+    EXPECT_FALSE(QFileInfo::exists(ini)) << "left where it opened: nothing to write";
+    Open(a);
+    browse.setCurrentPictNrAndSel(7);
+    Open(b);
+    EXPECT_TRUE(ReadAll(ini).contains("PictIdx=7"));
+    const QDateTime written = QFileInfo(ini).lastModified();
+    Open(a);
+    EXPECT_EQ(browse.CurrentPictNr(), 7);
+    Open(b);
+    EXPECT_EQ(QFileInfo(ini).lastModified(), written);
+}
+
+TEST_F(Browse, AVanishedFolderFallsBackToItsParentThenToNone) {
+    const QString parent = Folder(QStringLiteral("Eltern"), 2);
+    const QString child = Folder(QStringLiteral("Eltern/Kind"), 3);
+    Open(child);
+    QDir(child).removeRecursively();
+    browse.LoadFolder();
+    EXPECT_EQ(browse.Directory(), parent);
+    EXPECT_EQ(browse.PicList().Count(), 2);
+    QDir(parent).removeRecursively();
+    browse.LoadFolder();
+    EXPECT_EQ(browse.Directory(), root);
+    EXPECT_EQ(ReadSetting(keys::CurFolder), root);
+}
+
+TEST_F(Browse, KeysMoveThroughTheGridAndStopAtItsEdges) {
+    Open(Folder(QStringLiteral("A"), 22)); // the last row holds 18..21
+    struct {
+        int start;
+        int key;
+        Qt::KeyboardModifiers mods;
+        int expected;
+    } cases[] = {
+        {19, Qt::Key_End, Qt::NoModifier, 19}, // its last cell does not exist
+        {19, Qt::Key_End, Qt::ControlModifier, 21}, {19, Qt::Key_Down, Qt::NoModifier, 19},
+        {3, Qt::Key_Up, Qt::NoModifier, 3},         {3, Qt::Key_Down, Qt::NoModifier, 9},
+        {15, Qt::Key_Home, Qt::NoModifier, 12},     {15, Qt::Key_Right, Qt::NoModifier, 16},
+        {0, Qt::Key_Left, Qt::NoModifier, 0},
+    };
+    for (const auto& c : cases) {
+        browse.setCurrentPictNrAndSel(c.start);
+        browse.MouseUp(c.start, Qt::NoModifier);
+        EXPECT_TRUE(browse.KeyPressed(c.key, c.mods)) << "consumed";
+        EXPECT_EQ(browse.CurrentPictNr(), c.expected) << c.start << " key " << c.key;
+        EXPECT_EQ(Selected(), QList<int>{c.expected});
+    }
+    EXPECT_FALSE(browse.KeyPressed(Qt::Key_A, Qt::NoModifier));
+    // Down from row 0 keeps the row in view: the grid scrolls only when needed.
+    browse.setCurrentPictNrAndSel(20);
+    EXPECT_EQ(browse.TopRow(), 1);
+    EXPECT_TRUE(browse.MoreBelow() == false);
+}
+
+TEST_F(Browse, ClicksAndShiftSelectRanges) {
+    Open(Folder(QStringLiteral("A"), 12));
+    browse.MouseDown(7, TCellZone::Picture, Qt::LeftButton, Qt::NoModifier);
+    browse.MouseUp(7, Qt::NoModifier);
+    browse.MouseDown(3, TCellZone::Picture, Qt::LeftButton, Qt::ShiftModifier);
+    browse.MouseUp(3, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (QList<int>{3, 4, 5, 6, 7}));
+    EXPECT_EQ(browse.CurrentPictNr(), 3);
+    browse.MouseUp(5, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (QList<int>{3, 4, 6, 7})) << "Ctrl toggles only that one";
+    browse.KeyPressed(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (QList<int>{4, 5})) << "from the anchor 5 to the picture after the current 3";
+    browse.MouseDown(30, TCellZone::Picture, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(browse.CurrentPictNr(), 11) << "below the last picture: the last";
+}
+
+TEST_F(Browse, TheOneAZoneMarksInFolderViewOnly) {
+    const QString a = Folder(QStringLiteral("A"), 4);
+    Open(a);
+    browse.MouseDown(2, TCellZone::ClassA, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(ReadAll(a + QStringLiteral("ClassASel.1A")), QByteArray("Lumo.PictSelList\r\nP02.jpg\r\n"));
+    EXPECT_TRUE(browse.CellInfo(2).classA);
+
+    browse.ShowList(sm_Album, {a + QStringLiteral("P01.jpg"), a + QStringLiteral("P03.jpg")},
+                    QStringLiteral("Album \"x\""), QStringLiteral("Album \"x\""));
+    browse.MouseDown(1, TCellZone::ClassA, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(ReadAll(a + QStringLiteral("ClassASel.1A")), QByteArray("Lumo.PictSelList\r\nP02.jpg\r\n"));
+    EXPECT_FALSE(browse.CellInfo(0).classA);
+}
+
+TEST_F(Browse, SortingKeepsTheShownPictureCurrent) {
+    const QString a = Folder(QStringLiteral("A"), 6);
+    browse.ShowList(
+        sm_Album,
+        {a + QStringLiteral("P00.jpg"), a + QStringLiteral("P03.jpg"), a + QStringLiteral("P05.jpg")},
+        QStringLiteral("Album"), QStringLiteral("Album"));
+    browse.setCurrentPictNr(0);
+    browse.ShowPendingPicture();
+    ASSERT_EQ(display.FileName(), a + QStringLiteral("P00.jpg"));
+    browse.Sort(TSortCommand::Name); // already by name: now descending
+    browse.ShowPendingPicture();
+    EXPECT_EQ(browse.PicList().SortedBy(), sb_FileNameB);
+    EXPECT_EQ(browse.CurrentPictNr(), 2);
+    EXPECT_EQ(display.FileName(), a + QStringLiteral("P00.jpg"));
+}
+
+TEST_F(Browse, AnActionRunsForEachSelectedPictureUntilEscape) {
+    Open(Folder(QStringLiteral("A"), 6));
+    for (int i : {1, 3, 4})
+        browse.PicList().setSelected(i, true);
+    browse.PicList().setSelected(0, false);
+    QStringList seen;
+    browse.ExecuteAction4Selected([&] { seen << QFileInfo(display.FileName()).fileName(); });
+    EXPECT_EQ(seen, (QStringList{"P01.jpg", "P03.jpg", "P04.jpg"}));
+    seen.clear();
+    browse.ExecuteAction4Selected([&] {
+        seen << QFileInfo(display.FileName()).fileName();
+        browse.SetCanceling(true);
+    });
+    EXPECT_EQ(seen, QStringList{QStringLiteral("P01.jpg")});
+}
+
+TEST_F(Browse, APictureDraggedBehindTheLastCellMovesToTheEnd) {
+    Open(Folder(QStringLiteral("A"), 5));
+    EXPECT_FALSE(browse.MovePicture(2, 2)) << "onto its own cell";
+    EXPECT_TRUE(browse.MovePicture(1, 40));
+    QStringList names;
+    for (int i = 0; i < browse.PicList().Count(); ++i)
+        names << QFileInfo(browse.PicList().Pictures(i).FFileName).fileName();
+    EXPECT_EQ(names, (QStringList{"P00.jpg", "P02.jpg", "P03.jpg", "P04.jpg", "P01.jpg"}));
+    EXPECT_EQ(browse.CurrentPictNr(), 4);
+    EXPECT_TRUE(QFileInfo::exists(browse.Directory() + QStringLiteral("P01.jpg"))) << "nothing moved on disk";
+}
+
+TEST_F(Browse, TheMoreLabelShowsTheNextPage) {
+    Open(Folder(QStringLiteral("A"), 40));
+    browse.setCurrentPictNrAndSel(0);
+    EXPECT_TRUE(browse.MoreBelow());
+    browse.ShowNextPage();
+    EXPECT_EQ(browse.CurrentPictNr(), 18) << "the first picture after the three visible rows";
+}

@@ -1,0 +1,66 @@
+#include "browse/FolderHistory.h"
+#include "browse/FolderOrder.h"
+#include "browse/NavigationLayout.h"
+#include "settings/UserSettingsFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+
+TEST(FolderHistory, MostRecentFirstOnceEachAndLimited) {
+    TUserSettingsFile settings{QString()};
+    TFolderHistory history(settings, QStringLiteral("FolderHist"));
+    EXPECT_TRUE(history.PreviousFolder().isEmpty());
+    history.Add(QStringLiteral("/p/A/"));
+    EXPECT_TRUE(history.PreviousFolder().isEmpty()) << "one entry: nowhere to go back to";
+    history.Add(QStringLiteral("/p/B/"));
+    history.Add(QStringLiteral("/P/a/"));
+    EXPECT_EQ(history.Folders(), (QStringList{"/P/a/", "/p/B/"}))
+        << "the same folder in other case is one entry";
+    EXPECT_EQ(history.PreviousFolder(), QStringLiteral("/p/B/"));
+
+    for (int i = 0; i < 25; ++i)
+        history.Add(QStringLiteral("/f/%1/").arg(i));
+    EXPECT_EQ(history.Folders().size(), 21);
+    EXPECT_EQ(history.Folders().front(), QStringLiteral("/f/24/"));
+    EXPECT_EQ(history.Folders().back(), QStringLiteral("/f/4/")) << "the oldest four went";
+
+    TFolderHistory again(settings, QStringLiteral("FolderHist"));
+    again.Load();
+    EXPECT_EQ(again.Folders(), history.Folders()) << "saved at every addition";
+}
+
+TEST(FolderOrder, NextFolderWalksTheTreeDepthFirst) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    for (const char* f : {"a/a1", "a/a2/deep", "b", "C"})
+        QDir().mkpath(root + QLatin1String(f));
+    QStringList walk;
+    for (QString f = root + QStringLiteral("a/"); !f.isEmpty() && f.startsWith(root); f = NextFolderInTree(f))
+        walk << f.mid(root.size());
+    EXPECT_EQ(walk, (QStringList{"a/", "a/a1/", "a/a2/", "a/a2/deep/", "b/", "C/"}));
+    EXPECT_EQ(FolderOwnName(QStringLiteral("/p/Urlaub 2017/")), QStringLiteral("Urlaub 2017"));
+    EXPECT_EQ(FolderOwnName(QStringLiteral("C:")), QString());
+    EXPECT_EQ(NearestExistingFolder(root + QStringLiteral("b/gone/deeper/")), root + QStringLiteral("b/"));
+}
+
+TEST(NavigationLayout, TheGridColumnHoldsWholeCellsAndEverythingFits) {
+    EXPECT_EQ(SnapGridWidth(340, 106, 16), 3 * 106 + 16);
+    EXPECT_EQ(SnapGridWidth(100, 106, 16), 106 + 16) << "at least one column";
+    struct {
+        int panel, folder, grid;
+        TNavWidths expected;
+    } cases[] = {
+        {800, 250, 334, {250, 334, 216}},
+        {500, 250, 334, {250, 250, 0}},   // the grid gives way, then the albums
+        {200, 250, 334, {196, 4, 0}},     // the folder column leaves 4 pixels
+        {900, 250, 300, {250, 228, 422}}, // snapped down to two cells
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        EXPECT_EQ(FitNavWidths(c.panel, {c.folder, c.grid, 0}, 106, 16), c.expected);
+    }
+}
