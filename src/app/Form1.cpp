@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(ProgramInfo().caption());
     FDisplay = new TPictureDisplay(this);
     FDisplay->SetOptions(TDisplayOptions::FromSettings());
+    FDisplay->SetBackgroundDecoding(true);
     const int thumbSize = ReadSetting(keys::ThumbSize) > 100 ? 160 : 100;
     FBrowse = new TBrowseController(*FDisplay, *FFolderHistory, thumbSize, this);
     FAlbums = std::make_unique<TAlbumSession>();

@@ -86,6 +86,8 @@ TMainLayout::TMainLayout(QMainWindow& window, TBrowseController& browse, TPictur
     FNaviSwitch->setObjectName(QStringLiteral("NaviSwitch"));
     FNaviSwitch->setToolTip(QStringLiteral("Navigationspaneel einblenden"));
     FNaviSwitch->setMaximumWidth(14);
+    // A narrow strip the full height of the window.
+    FNaviSwitch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     FNaviSwitch->hide();
     connect(static_cast<QPushButton*>(FNaviSwitch), &QPushButton::clicked, this,
             [this] { SetNaviShown(true); });
@@ -266,8 +268,6 @@ void TMainLayout::SetOverview(bool on) {
 void TMainLayout::PlaceDisplay(int page) {
     if (FOverview || (page != pgDisplay && page != pgExtras))
         return;
-    if (page == pgDisplay)
-        FPageLayouts[pgDisplay]->insertWidget(0, FPictureName);
     FPageLayouts[page]->addWidget(FDisplay, 1);
     FDisplay->show();
 }

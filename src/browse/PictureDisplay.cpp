@@ -9,6 +9,7 @@
 #include "metadata/ExifFile.h"
 #include "settings/Setting.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -27,7 +28,13 @@ TDisplayOptions TDisplayOptions::FromSettings() {
 
 TPictureDisplay::TPictureDisplay(QObject* parent) : QObject(parent) {
     FOptions.background = ToQColor(clBtnFace);
+    FDecodePool.setMaxThreadCount(1);
     ClearPicture();
+}
+
+TPictureDisplay::~TPictureDisplay() {
+    FDecodePool.clear();
+    FDecodePool.waitForDone();
 }
 
 void TPictureDisplay::SetOptions(const TDisplayOptions& options) {
@@ -55,6 +62,8 @@ void TPictureDisplay::ShowPicture(TPicList& list, int index) {
         FKeywords.clear();
         FAuthor.clear();
         FDateText.clear();
+        ++FGeneration; // a decode still running is for nothing now
+        FDecodePending = false;
         ClearPicture();
         if (!hadPicture)
             SetPictureModified(false);
@@ -100,20 +109,63 @@ void TPictureDisplay::ReloadCurrent() {
     emit Changed();
 }
 
+namespace {
+
+QImage DecodeFile(const QString& path, const TDisplayDecodeOptions& options) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() == 0)
+        return {};
+    QImage decoded = DecodePictureForDisplay(path, options);
+    if (decoded.width() == 0 || decoded.height() == 0)
+        return {};
+    return decoded;
+}
+
+} // namespace
+
 void TPictureDisplay::Decode() {
-    const QFileInfo info(FFileName);
-    QImage decoded;
-    if (info.exists() && info.size() > 0) {
-        TDisplayDecodeOptions options;
-        options.background = FOptions.transparentBackground;
-        options.screen = FScreenSize;
-        decoded = DecodePictureForDisplay(FFileName, options);
+    TDisplayDecodeOptions options;
+    options.background = FOptions.transparentBackground;
+    options.screen = FScreenSize;
+    const quint64 generation = ++FGeneration;
+    if (!FBackground) {
+        TakeDecoded(generation, DecodeFile(FFileName, options));
+        return;
     }
-    if (decoded.isNull() || decoded.width() == 0 || decoded.height() == 0)
+    FDecodePending = true;
+    FDecodePool.clear(); // a decode not started yet is for a picture no longer wanted
+    FDecodePool.start([this, generation, path = FFileName, options] {
+        QImage image = DecodeFile(path, options);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, image = std::move(image)]() mutable {
+                TakeDecoded(generation, std::move(image));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TPictureDisplay::TakeDecoded(quint64 generation, QImage image) {
+    if (generation != FGeneration)
+        return;
+    const bool wasPending = FDecodePending;
+    FDecodePending = false;
+    if (image.isNull())
         ClearPicture();
     else
-        FBmp32 = std::move(decoded);
+        FBmp32 = std::move(image);
     SetPictureModified(false);
+    if (wasPending) {
+        emit ViewChanged();
+        emit Changed();
+    }
+}
+
+void TPictureDisplay::WaitForPicture() {
+    if (!FDecodePending)
+        return;
+    FDecodePool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void TPictureDisplay::ReadMetadata() {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
 
 class QPainter;
 
@@ -34,6 +35,15 @@ class TPictureDisplay : public QObject {
     Q_OBJECT
 public:
     explicit TPictureDisplay(QObject* parent = nullptr);
+    ~TPictureDisplay() override;
+
+    // With background decoding the work bitmap of a newly shown picture arrives a moment
+    // later (the previous one stays on screen meanwhile), so the window never waits for a
+    // full-size decode; a newer picture makes an older decode moot. Off by default.
+    void SetBackgroundDecoding(bool on) { FBackground = on; }
+    bool DecodePending() const { return FDecodePending; }
+    // Waits for a pending decode and takes its result (for whatever needs the pixels now).
+    void WaitForPicture();
 
     void SetOptions(const TDisplayOptions& options);
     const TDisplayOptions& Options() const { return FOptions; }
@@ -87,6 +97,7 @@ signals:
 
 private:
     void Decode();
+    void TakeDecoded(quint64 generation, QImage image);
     void ReadMetadata();
     void ClearPicture();
 
@@ -102,6 +113,10 @@ private:
     bool FPictureModified = false;
     TExifDataEx FExif;
     QString FTexts, FKeywords, FAuthor, FDateText;
+    bool FBackground = false;
+    bool FDecodePending = false;
+    quint64 FGeneration = 0;
+    QThreadPool FDecodePool; // one decode at a time; last, so it is gone first
 };
 
 } // namespace lumo

@@ -95,6 +95,7 @@ TEST_F(Window, OpensTheRememberedFolderMovesByKeysAndKeepsItAllAtClosing) {
         ASSERT_EQ(browse.Directory(), folder);
         EXPECT_EQ(browse.PicList().Count(), 5);
         EXPECT_EQ(form.Display().FileName(), folder + QStringLiteral("IMG_0.jpg"));
+        form.Display().WaitForPicture();
         EXPECT_TRUE(form.Display().HasPicture());
         EXPECT_EQ(form.Layout().Navigation()->GridHeaderText(), QStringLiteral("Ordner \"Urlaub\""));
 

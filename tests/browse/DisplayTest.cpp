@@ -5,6 +5,7 @@
 #include "metadata/ExifFile.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QPainter>
@@ -165,4 +166,25 @@ TEST(PictureDisplay, CaptionTextsComeFromTheMetadata) {
     EXPECT_EQ(display.Keywords(), QStringLiteral("Rom; Urlaub"));
     EXPECT_EQ(display.Author(), QStringLiteral("Gabi"));
     EXPECT_EQ(display.DateText(), QStringLiteral("23.05.2017 14:30"));
+}
+
+TEST(PictureDisplay, BackgroundDecodingDeliversOnlyTheLastPictureAskedFor) {
+    QTemporaryDir dir;
+    TPicList list;
+    list.AddFile(WriteJpeg(dir.filePath(QStringLiteral("a.jpg")), Qt::red, 1600, 1200));
+    list.AddFile(WriteJpeg(dir.filePath(QStringLiteral("b.jpg")), Qt::blue, 64, 48));
+    TPictureDisplay display;
+    display.SetBackgroundDecoding(true);
+    int changes = 0;
+    QObject::connect(&display, &TPictureDisplay::ViewChanged, [&] { ++changes; });
+    display.ShowPicture(list, 0);
+    display.ShowPicture(list, 1);
+    EXPECT_TRUE(display.DecodePending());
+    EXPECT_EQ(display.FileName(), dir.filePath(QStringLiteral("b.jpg"))) << "the name changes at once";
+    display.WaitForPicture();
+    EXPECT_FALSE(display.DecodePending());
+    EXPECT_EQ(display.Bitmap().size(), QSize(64, 48));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display.Bitmap().size(), QSize(64, 48)) << "the first decode, if it ran, is dropped";
+    EXPECT_GE(changes, 3);
 }
