@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
+#include "common/TextFile.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -286,23 +287,6 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-// Splits text at CR, LF and CR LF.
-QStringList SplitLines(QStringView text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines << text.mid(start, i - start).toString();
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines << text.mid(start).toString();
-    return lines;
-}
 
 std::optional<QString> DecodeStrict(QStringConverter::Encoding enc, QByteArrayView bytes) {
     QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
@@ -331,12 +315,12 @@ QStringList TIniStream::DecodeLines(const QByteArray& raw, int& failedLine) {
         enc = QStringConverter::Utf16BE;
     }
     if (!enc)
-        return SplitLines(DecodeCp1252(bytes));
+        return SplitTextLines(DecodeCp1252(bytes));
     if (auto text = DecodeStrict(*enc, bytes))
-        return SplitLines(*text);
+        return SplitTextLines(*text);
     if (*enc != QStringConverter::Utf8) {
         QStringDecoder lenient(*enc);
-        return SplitLines(QString(lenient.decode(bytes)));
+        return SplitTextLines(QString(lenient.decode(bytes)));
     }
     // Damaged UTF-8: decode line by line; a line that does not decode is Windows-1252.
     QStringList lines;
