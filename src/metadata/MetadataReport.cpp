@@ -1,6 +1,7 @@
 #include "metadata/MetadataReport.h"
 
 #include "common/Errors.h"
+#include "common/TextFile.h"
 #include "imaging/JpegStructure.h"
 #include "metadata/ExifDataEx.h"
 #include "metadata/ExifText.h"
@@ -63,18 +64,23 @@ QString Coded(long value, std::initializer_list<TCode> table) {
     return QStringLiteral("[Unrecognised value (%1)]").arg(value);
 }
 
-const std::initializer_list<TCode> kOrientation = {
-    {1, "Normal"},     {2, "Mirror horizontal"},
-    {3, "Rotate 180°"}, {4, "Mirror vertical"},
-    {5, "Mirrow horizontal and rotate 270°"}, {6, "Rotate 90°"},
-    {7, "Mirror hotizontal and rotate 90°"}, {8, "Rotate 270°"}};
+const std::initializer_list<TCode> kOrientation = {{1, "Normal"},
+                                                   {2, "Mirror horizontal"},
+                                                   {3, "Rotate 180°"},
+                                                   {4, "Mirror vertical"},
+                                                   {5, "Mirrow horizontal and rotate 270°"},
+                                                   {6, "Rotate 90°"},
+                                                   {7, "Mirror hotizontal and rotate 90°"},
+                                                   {8, "Rotate 270°"}};
 
 class TReport {
 public:
     explicit TReport(const ExifData& exif) : FExif(exif) {}
     QStringList lines;
 
-    void Line(const char* label, const QString& value) { lines << QString::fromUtf8(label) + QStringLiteral(": ") + value; }
+    void Line(const char* label, const QString& value) {
+        lines << QString::fromUtf8(label) + QStringLiteral(": ") + value;
+    }
     void Text(const char* label, const QString& value) {
         if (!value.isEmpty())
             Line(label, value);
@@ -109,7 +115,9 @@ public:
         const auto y = RationalOf(FExif, yKey);
         if (!x || !y)
             return;
-        const auto value = [](const Exiv2::Rational& r) { return r.second == 0 ? 0.0 : double(r.first) / r.second; };
+        const auto value = [](const Exiv2::Rational& r) {
+            return r.second == 0 ? 0.0 : double(r.first) / r.second;
+        };
         const long unit = IntOf(FExif, unitKey).value_or(2);
         const char* unitText = unit == 2 ? "inches" : unit == 3 ? "centimetres" : "";
         Line(label, FormatGeneral(value(*x)) + QStringLiteral(" x ") + FormatGeneral(value(*y)) + u' ' +
@@ -141,10 +149,14 @@ public:
             part[i] = r.second == 0 ? 0.0 : double(uint32_t(r.first)) / double(uint32_t(r.second));
         }
         const QString ref = AsciiOf(FExif, refKey).trimmed();
-        const char* dir = ref == u"N" ? "north" : ref == u"S" ? "south" : ref == u"E" ? "east" : ref == u"W" ? "west" : "";
+        const char* dir = ref == u"N"   ? "north"
+                          : ref == u"S" ? "south"
+                          : ref == u"E" ? "east"
+                          : ref == u"W" ? "west"
+                                        : "";
         Line(label, FormatGeneral(part[0]) + QStringLiteral("°, ") + FormatGeneral(part[1]) +
-                        QStringLiteral(" minutes and ") + FormatGeneral(part[2]) + QStringLiteral(" seconds ") +
-                        QString::fromLatin1(dir));
+                        QStringLiteral(" minutes and ") + FormatGeneral(part[2]) +
+                        QStringLiteral(" seconds ") + QString::fromLatin1(dir));
     }
     void Direction(const char* label, const char* key, const char* refKey) {
         const QString ref = AsciiOf(FExif, refKey).trimmed();
@@ -217,7 +229,8 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
     if (withCopyright)
         r.AsciiTag("Copyright", "Exif.Image.Copyright");
     r.CodedTag("Orientation", "Exif.Image.Orientation", kOrientation);
-    r.Resolution("Resolution", "Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit");
+    r.Resolution("Resolution", "Exif.Image.XResolution", "Exif.Image.YResolution",
+                 "Exif.Image.ResolutionUnit");
     const QByteArray thumb = record.ThumbnailData();
     if (!thumb.isEmpty()) {
         const QSize ts = ThumbnailSize(thumb);
@@ -232,15 +245,25 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
     r.Fraction("Brightness value", "Exif.Photo.BrightnessValue");
     r.AsciiTag("Camera owner", "Exif.Photo.CameraOwnerName");
     r.CodedTag("Colour space", "Exif.Photo.ColorSpace",
-               {{1, "sRGB"}, {2, "Adobe RGB"}, {65533, "Wide gamut RGB (Sony)"}, {65534, "ICC profile (Sony)"},
+               {{1, "sRGB"},
+                {2, "Adobe RGB"},
+                {65533, "Wide gamut RGB (Sony)"},
+                {65534, "ICC profile (Sony)"},
                 {65535, "Uncalibrated (maybe Adobe RGB)"}});
     r.Fraction("Compressed bits per pixel", "Exif.Photo.CompressedBitsPerPixel");
     r.Fraction("Digital zoom ratio", "Exif.Photo.DigitalZoomRatio");
     r.Number("ExifImageWidth", "Exif.Photo.PixelXDimension");
     r.Number("ExifImageHeight", "Exif.Photo.PixelYDimension");
     r.CodedTag("Exposure programme", "Exif.Photo.ExposureProgram",
-               {{0, "Undefined"}, {1, "Manual"}, {2, "Normal"}, {3, "Aperture priority"}, {4, "Shutter priority"},
-                {5, "Creative"}, {6, "Action"}, {7, "Portrait"}, {8, "Landscape"}});
+               {{0, "Undefined"},
+                {1, "Manual"},
+                {2, "Normal"},
+                {3, "Aperture priority"},
+                {4, "Shutter priority"},
+                {5, "Creative"},
+                {6, "Action"},
+                {7, "Portrait"},
+                {8, "Landscape"}});
     r.Fraction("Exposure time", "Exif.Photo.ExposureTime", QStringLiteral("seconds"));
     r.Fraction("Exposure index", "Exif.Photo.ExposureIndex");
     r.Fraction("Exposure bias value", "Exif.Photo.ExposureBiasValue");
@@ -248,7 +271,9 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
                {{1, "Film scanner"}, {2, "Reflection print scanner"}, {3, "Digital camera"}});
     if (auto flash = IntOf(exif, "Exif.Photo.Flash"); flash && *flash >= 0 && *flash <= 0x7F) {
         const long f = *flash;
-        const auto yesNo = [](bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); };
+        const auto yesNo = [](bool b) {
+            return b ? QStringLiteral("Yes") : QStringLiteral("No");
+        };
         r.Line("Flash present", yesNo(!(f & 0x20)));
         r.Line("Flash fired", yesNo(f & 0x01));
         const long mode = (f >> 3) & 3;
@@ -267,10 +292,11 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
     r.Fraction("F number", "Exif.Photo.FNumber");
     r.Fraction("Focal length", "Exif.Photo.FocalLength");
     r.Number("Focal length in 35mm film", "Exif.Photo.FocalLengthIn35mmFilm");
-    r.Resolution("Focal plane resolution", "Exif.Photo.FocalPlaneXResolution", "Exif.Photo.FocalPlaneYResolution",
-                 "Exif.Photo.FocalPlaneResolutionUnit");
-    r.CodedTag("Gain control", "Exif.Photo.GainControl",
-               {{0, "None"}, {1, "Low gain up"}, {2, "High gain up"}, {3, "Low gain down"}, {4, "High gain down"}});
+    r.Resolution("Focal plane resolution", "Exif.Photo.FocalPlaneXResolution",
+                 "Exif.Photo.FocalPlaneYResolution", "Exif.Photo.FocalPlaneResolutionUnit");
+    r.CodedTag(
+        "Gain control", "Exif.Photo.GainControl",
+        {{0, "None"}, {1, "Low gain up"}, {2, "High gain up"}, {3, "Low gain down"}, {4, "High gain down"}});
     r.AsciiTag("Image unique ID", "Exif.Photo.ImageUniqueID");
     if (const Exiv2::Exifdatum* iso = Find(exif, "Exif.Photo.ISOSpeedRatings"); iso && iso->count() > 0) {
         QStringList values;
@@ -306,19 +332,30 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
     r.Number("MakerNote data offset", "Exif.Image.0xea1d");
     r.Fraction("Max aperture value", "Exif.Photo.MaxApertureValue");
     r.CodedTag("Metering mode", "Exif.Photo.MeteringMode",
-               {{0, "Unknown"}, {1, "Average"}, {2, "Centre weighted average"}, {3, "Spot"}, {4, "Multiple spot"},
-                {5, "Pattern"}, {6, "Partial"}});
+               {{0, "Unknown"},
+                {1, "Average"},
+                {2, "Centre weighted average"},
+                {3, "Spot"},
+                {4, "Multiple spot"},
+                {5, "Pattern"},
+                {6, "Partial"}});
     r.AsciiTag("Related sound file", "Exif.Photo.RelatedSoundFile");
     r.CodedTag("Rendering", "Exif.Photo.CustomRendered", {{0, "Normal"}, {1, "Custom"}});
     r.CodedTag("Scene capture type", "Exif.Photo.SceneCaptureType",
                {{0, "Standard"}, {1, "Landscape"}, {2, "Portrait"}, {3, "NightScene"}});
     r.CodedTag("Scene type", "Exif.Photo.SceneType", {{1, "Directly photographed"}});
     r.CodedTag("Sensing method", "Exif.Photo.SensingMethod",
-               {{1, "Monochrome"}, {2, "One chip"}, {3, "Two chip"}, {4, "ThreeChip"}, {5, "Colour sequential"},
-                {7, "Trilinear"}, {8, "Colour sequential linear"}});
+               {{1, "Monochrome"},
+                {2, "One chip"},
+                {3, "Two chip"},
+                {4, "ThreeChip"},
+                {5, "Colour sequential"},
+                {7, "Trilinear"},
+                {8, "Colour sequential linear"}});
     if (auto v = RationalOf(exif, "Exif.Photo.ShutterSpeedValue"); v && v->second != 0 && v->first != 0) {
         const double apex = double(v->first) / double(v->second);
-        r.Line("Shutter speed", FormatGeneral(1000.0 / std::pow(2.0, apex), 4) + QStringLiteral(" milliseconds"));
+        r.Line("Shutter speed",
+               FormatGeneral(1000.0 / std::pow(2.0, apex), 4) + QStringLiteral(" milliseconds"));
     }
     r.Fraction("Subject distance", "Exif.Photo.SubjectDistance");
     r.AsciiTag("Spectral sensitivity", "Exif.Photo.SpectralSensitivity");
@@ -349,7 +386,7 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
         r.Coordinate("GPS longitude", "Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef");
         {
             const auto ref = IntOf(exif, "Exif.GPSInfo.GPSAltitudeRef");
-            const QString unit = !ref ? QStringLiteral("metres ")
+            const QString unit = !ref        ? QStringLiteral("metres ")
                                  : *ref == 1 ? QStringLiteral("metres below sea level")
                                              : QStringLiteral("metres above sea level");
             r.Fraction("GPS altitude", "Exif.GPSInfo.GPSAltitude", unit);
@@ -374,10 +411,12 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
         r.Direction("GPS track", "Exif.GPSInfo.GPSTrack", "Exif.GPSInfo.GPSTrackRef");
         r.Direction("GPS image direction", "Exif.GPSInfo.GPSImgDirection", "Exif.GPSInfo.GPSImgDirectionRef");
         r.AsciiTag("GPS map datum", "Exif.GPSInfo.GPSMapDatum");
-        r.Coordinate("GPS destination latitude", "Exif.GPSInfo.GPSDestLatitude", "Exif.GPSInfo.GPSDestLatitudeRef");
+        r.Coordinate("GPS destination latitude", "Exif.GPSInfo.GPSDestLatitude",
+                     "Exif.GPSInfo.GPSDestLatitudeRef");
         r.Coordinate("GPS destination longitude", "Exif.GPSInfo.GPSDestLongitude",
                      "Exif.GPSInfo.GPSDestLongitudeRef");
-        r.Direction("GPS destination bearing", "Exif.GPSInfo.GPSDestBearing", "Exif.GPSInfo.GPSDestBearingRef");
+        r.Direction("GPS destination bearing", "Exif.GPSInfo.GPSDestBearing",
+                    "Exif.GPSInfo.GPSDestBearingRef");
         {
             const QString ref = AsciiOf(exif, "Exif.GPSInfo.GPSDestDistanceRef").trimmed();
             r.Fraction("GPS destination distance", "Exif.GPSInfo.GPSDestDistance",
@@ -393,40 +432,39 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
 
 namespace {
 
-const char* const kSmallTable[] = {"Comments", "DateTime", "DateTimeOriginal", "DateTimeDigitised", "Model",
-                                   "Author", "Keywords", "Make", "Software", "ImageDescription", "Flash fired",
-                                   "Subject", "Title"};
-const char* const kSelectionTable[] = {"Author", "Comments", "DateTime", "DateTimeDigitised", "DateTimeOriginal",
-                                       "Exposure programme", "Exposure time", "Flash fired",
-                                       "Flash red eye reduction", "Focal length", "ImageDescription", "Keywords",
-                                       "Make", "Model", "Orientation", "Shutter speed", "Software", "Subject",
-                                       "ThumbnailSize", "Title", ""};
-const char* const kTrivial[] = {"", ".", "\".\"", "Standard", "Auto", "Normal", "Unidentified", "Normal process"};
+const char* const kSmallTable[] = {
+    "Comments", "DateTime", "DateTimeOriginal", "DateTimeDigitised", "Model",   "Author", "Keywords",
+    "Make",     "Software", "ImageDescription", "Flash fired",       "Subject", "Title"};
+const char* const kSelectionTable[] = {"Author",
+                                       "Comments",
+                                       "DateTime",
+                                       "DateTimeDigitised",
+                                       "DateTimeOriginal",
+                                       "Exposure programme",
+                                       "Exposure time",
+                                       "Flash fired",
+                                       "Flash red eye reduction",
+                                       "Focal length",
+                                       "ImageDescription",
+                                       "Keywords",
+                                       "Make",
+                                       "Model",
+                                       "Orientation",
+                                       "Shutter speed",
+                                       "Software",
+                                       "Subject",
+                                       "ThumbnailSize",
+                                       "Title",
+                                       ""};
+const char* const kTrivial[] = {"",     ".",      "\".\"",        "Standard",
+                                "Auto", "Normal", "Unidentified", "Normal process"};
 const char* const kDateLabels[] = {"DateTimeDigitised", "DateTimeOriginal", "DateTime"};
 
-template <size_t N>
-bool InTable(const QString& label, const char* const (&table)[N]) {
+template <size_t N> bool InTable(const QString& label, const char* const (&table)[N]) {
     for (const char* entry : table)
         if (label.compare(QLatin1String(entry), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-QStringList SplitTextLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines << text.mid(start, i - start);
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
 }
 
 QString JoinLines(const QStringList& lines) {

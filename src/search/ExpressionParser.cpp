@@ -196,6 +196,15 @@ bool TExpressionParser::OperandFollows(const QString& message) {
     return false;
 }
 
+// Each level of a nested expression goes deeper into the parser; beyond the limit the
+// condition is refused instead of exhausting the stack.
+bool TExpressionParser::TooDeep() {
+    if (FDepth <= kMaxDepth)
+        return false;
+    SetError(QStringLiteral("Der Ausdruck ist zu tief verschachtelt"));
+    return true;
+}
+
 std::unique_ptr<TOperand> TExpressionParser::Parse(const QString& exprString) {
     FFilterString = exprString;
     p = 0;
@@ -221,10 +230,8 @@ std::unique_ptr<TOperand> TExpressionParser::Parse(const QString& exprString) {
 
 std::unique_ptr<TOperand> TExpressionParser::Expression() {
     TDepthGuard guard(FDepth);
-    if (FDepth > kMaxDepth) {
-        SetError(QStringLiteral("Der Ausdruck ist zu tief verschachtelt"));
+    if (TooDeep())
         return nullptr;
-    }
     auto left = Term();
     if (!left || HasError())
         return nullptr;
@@ -264,10 +271,8 @@ std::unique_ptr<TOperand> TExpressionParser::Term() {
 
 std::unique_ptr<TOperand> TExpressionParser::Disjunction() {
     TDepthGuard guard(FDepth);
-    if (FDepth > kMaxDepth) {
-        SetError(QStringLiteral("Der Ausdruck ist zu tief verschachtelt"));
+    if (TooDeep())
         return nullptr;
-    }
     auto left = Conjunction();
     if (!left || HasError())
         return nullptr;
@@ -284,10 +289,8 @@ std::unique_ptr<TOperand> TExpressionParser::Disjunction() {
 
 std::unique_ptr<TOperand> TExpressionParser::Conjunction() {
     TDepthGuard guard(FDepth);
-    if (FDepth > kMaxDepth) {
-        SetError(QStringLiteral("Der Ausdruck ist zu tief verschachtelt"));
+    if (TooDeep())
         return nullptr;
-    }
     auto left = Negation();
     if (!left || HasError())
         return nullptr;
@@ -371,10 +374,8 @@ std::unique_ptr<TOperand> TExpressionParser::Comparison() {
 
 std::unique_ptr<TOperand> TExpressionParser::Concatenation() {
     TDepthGuard guard(FDepth);
-    if (FDepth > kMaxDepth) {
-        SetError(QStringLiteral("Der Ausdruck ist zu tief verschachtelt"));
+    if (TooDeep())
         return nullptr;
-    }
     auto left = Primary();
     if (!left || HasError())
         return nullptr;
@@ -457,7 +458,8 @@ std::unique_ptr<TOperand> TExpressionParser::FieldReference() {
             SetError(QStringLiteral("nach N. wird ein Schlüsselwort erwartet"));
             return nullptr;
         }
-        return std::make_unique<TField>(FEnv, (isExplicit ? QStringLiteral("_N.") : QStringLiteral("N.")) + name);
+        return std::make_unique<TField>(FEnv,
+                                        (isExplicit ? QStringLiteral("_N.") : QStringLiteral("N.")) + name);
     }
     if (SameWord(name, "PTH"))
         return std::make_unique<TFieldPTH>(FEnv, name);

@@ -23,6 +23,7 @@ public:
     // Records an error unless one was recorded before.
     void SetError(const QString& text);
     bool HasError() const { return !FErrMsg.isEmpty(); }
+    bool TooDeep();
 
     QString CorrectedString;
     TGetKwIdxFunction FGetKwIdx;

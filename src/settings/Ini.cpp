@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
+#include "common/TextFile.h"
 #include "platform/AppFolders.h"
 
 #include <QDir>
@@ -109,20 +110,7 @@ void TIni::ReadFromFile() {
 
 void TIni::ReadFromString(const QString& source) {
     FSections.Clear();
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const QChar c = source[i];
-        if (c == u'\r' || c == u'\n') {
-            lines << source.mid(start, i - start);
-            if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < source.size())
-        lines << source.mid(start);
-    LoadLines(lines, THeaderRule::Text);
+    LoadLines(SplitTextLines(source), THeaderRule::Text);
     FFileTime = QDateTime::fromMSecsSinceEpoch(-1);
 }
 

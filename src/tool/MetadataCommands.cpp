@@ -11,6 +11,7 @@
 #include "tool/ToolCommand.h"
 
 #include <QFileInfo>
+#include <functional>
 
 namespace lumo::tool {
 
@@ -23,6 +24,28 @@ void PrintText(const QString& text) {
         PrintLine(line);
 }
 
+// Runs `print` for each file (its name first when there are several); a missing file or a
+// failure is reported and makes the result kExitFailed, the others still run.
+int ForEachFile(const QStringList& files, const std::function<void(const QString&)>& print) {
+    int status = kExitOk;
+    for (const QString& file : files) {
+        if (files.size() > 1)
+            PrintLine(file);
+        if (!QFileInfo::exists(file)) {
+            PrintError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
+            status = kExitFailed;
+            continue;
+        }
+        try {
+            print(file);
+        } catch (const ELumoError& e) {
+            PrintError(e.Message());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
 int RunReport(const QStringList& raw) {
     const TToolArgs args(raw, {QStringLiteral("level")}, {});
     if (!args.error().isEmpty())
@@ -33,26 +56,11 @@ int RunReport(const QStringList& raw) {
         return UsageError(QStringLiteral("--level erwartet 0, 1 oder 2."));
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
-    int status = kExitOk;
-    const bool several = args.positional().size() > 1;
-    for (const QString& file : args.positional()) {
-        if (several)
-            PrintLine(file);
-        if (!QFileInfo::exists(file)) {
-            PrintError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
-            status = kExitFailed;
-            continue;
-        }
-        try {
-            const QString text = MetadataSummaryText(file, level);
-            if (!text.isEmpty())
-                PrintText(text);
-        } catch (const ELumoError& e) {
-            PrintError(e.Message());
-            status = kExitFailed;
-        }
-    }
-    return status;
+    return ForEachFile(args.positional(), [level](const QString& file) {
+        const QString text = MetadataSummaryText(file, level);
+        if (!text.isEmpty())
+            PrintText(text);
+    });
 }
 
 int RunGet(const QStringList& raw) {
@@ -61,32 +69,17 @@ int RunGet(const QStringList& raw) {
         return UsageError(args.error());
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
-    int status = kExitOk;
-    const bool several = args.positional().size() > 1;
-    for (const QString& file : args.positional()) {
-        if (several)
-            PrintLine(file);
-        if (!QFileInfo::exists(file)) {
-            PrintError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
-            status = kExitFailed;
-            continue;
-        }
-        try {
-            for (const QString& line : ReadPictureMetadataLines(file))
-                PrintLine(line);
-        } catch (const ELumoError& e) {
-            PrintError(e.Message());
-            status = kExitFailed;
-        }
-    }
-    return status;
+    return ForEachFile(args.positional(), [](const QString& file) {
+        for (const QString& line : ReadPictureMetadataLines(file))
+            PrintLine(line);
+    });
 }
 
 int RunSet(const QStringList& raw) {
     const TToolArgs args(raw,
                          {QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("subject"),
-                          QStringLiteral("keywords"), QStringLiteral("description"), QStringLiteral("comments"),
-                          QStringLiteral("rating"), QStringLiteral("model")},
+                          QStringLiteral("keywords"), QStringLiteral("description"),
+                          QStringLiteral("comments"), QStringLiteral("rating"), QStringLiteral("model")},
                          {QStringLiteral("cut")});
     if (!args.error().isEmpty())
         return UsageError(args.error());
@@ -99,7 +92,8 @@ int RunSet(const QStringList& raw) {
     edit.keywords = args.value(QStringLiteral("keywords"));
     edit.description = args.value(QStringLiteral("description"));
     edit.comments = args.value(QStringLiteral("comments"));
-    const bool texts = edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
+    const bool texts =
+        edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
     std::optional<int> rating;
     if (const auto r = args.value(QStringLiteral("rating"))) {
         bool ok = false;
@@ -112,8 +106,9 @@ int RunSet(const QStringList& raw) {
         return UsageError(QStringLiteral("Nichts zu setzen: mindestens ein Feld angeben."));
     if (edit.keywords && !args.flag(QStringLiteral("cut"))) {
         if (const int excess = KeywordExcessBytes(*edit.keywords); excess > 0) {
-            PrintError(QStringLiteral("Die Angabe der Schlüsselwörter überschreitet die Anzahl der möglichen Zeichen "
-                                      "um %1 Zeichen.\rMit --cut wird sie auf die mögliche Länge gekürzt.")
+            PrintError(QStringLiteral(
+                           "Die Angabe der Schlüsselwörter überschreitet die Anzahl der möglichen Zeichen "
+                           "um %1 Zeichen.\rMit --cut wird sie auf die mögliche Länge gekürzt.")
                            .arg(excess));
             return kExitFailed;
         }
@@ -124,9 +119,10 @@ int RunSet(const QStringList& raw) {
             if (!QFileInfo::exists(file))
                 throw ELumoError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
             if (GetPictType(file) != pf_jpg)
-                throw ELumoError(QStringLiteral("Bilder des Typs %1 können nicht mit Textinformationen gespeichert "
-                                                "werden.")
-                                     .arg(ExtractFileExt(file)));
+                throw ELumoError(
+                    QStringLiteral("Bilder des Typs %1 können nicht mit Textinformationen gespeichert "
+                                   "werden.")
+                        .arg(ExtractFileExt(file)));
             TExifDataEx record;
             record.LoadFromFile(file);
             if (model) {
@@ -152,16 +148,19 @@ int RunSet(const QStringList& raw) {
 std::vector<TToolCommand> MetadataCommands() {
     return {
         {QStringLiteral("report"), QStringLiteral("report [--level 0|1|2] DATEI…"),
-         QStringLiteral("zeigt die Exif-Zusammenfassung jeder Datei (Stufe 1, wenn nicht angegeben)"), RunReport},
+         QStringLiteral("zeigt die Exif-Zusammenfassung jeder Datei (Stufe 1, wenn nicht angegeben)"),
+         RunReport},
         {QStringLiteral("get"), QStringLiteral("get DATEI…"),
-         QStringLiteral("gibt die Zeilen des Metadaten-Caches jeder Datei aus (T=, A=, D=, K=, C=, S=, M=, R=, DO=, "
-                        "TS=)"),
+         QStringLiteral(
+             "gibt die Zeilen des Metadaten-Caches jeder Datei aus (T=, A=, D=, K=, C=, S=, M=, R=, DO=, "
+             "TS=)"),
          RunGet},
         {QStringLiteral("set"),
          QStringLiteral("set DATEI… [--title T] [--author A] [--subject S] [--keywords K] [--description D] "
                         "[--comments C] [--rating 0-5] [--model M] [--cut]"),
-         QStringLiteral("schreibt die angegebenen Felder in JPEG-Dateien; zu lange Schlüsselwörter nur mit --cut "
-                        "(gekürzt)"),
+         QStringLiteral(
+             "schreibt die angegebenen Felder in JPEG-Dateien; zu lange Schlüsselwörter nur mit --cut "
+             "(gekürzt)"),
          RunSet},
     };
 }
