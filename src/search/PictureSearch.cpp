@@ -1,5 +1,6 @@
 #include "search/PictureSearch.h"
 
+#include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
 #include "common/PictureFiles.h"
@@ -15,6 +16,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace lumo {
 
@@ -62,24 +69,79 @@ bool FindPicturesByCondition(const QString& condition, QStringList& list, const 
     const QString top = IncludeTrailingSeparator(folder);
     QStringList folders = {top};
     folders << SubfoldersDepthFirst(top, false);
-    for (const QString& d : folders) {
+
+    // The cache files are read and matched on all cores, each worker with its own copy of
+    // the condition (its nodes keep their values while they are evaluated). This thread takes
+    // the folders in order: it reports each, merges its matches, and does itself what needs
+    // the slow way (a cache to build, a file not in the plain form).
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
+    std::vector<std::unique_ptr<TOperand>> copies;
+    for (int i = 0; i < workers; ++i)
+        copies.push_back(CompileCondition(condition, PictureSearchEnvironment()).root);
+    const size_t n = size_t(folders.size());
+    std::vector<std::optional<QStringList>> fast(n);
+    std::vector<char> done(n, 0);
+    std::vector<QString> errors(n);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    QThreadPool pool;
+    pool.setMaxThreadCount(workers);
+    for (auto& copy : copies) {
+        pool.start([&, root = copy.get()] {
+            for (size_t i; !stop && (i = next++) < n;) {
+                std::optional<QStringList> names;
+                QString error;
+                try {
+                    if (const auto bytes = ReadCacheBytes(folders[qsizetype(i)]))
+                        names = MatchingCacheRecords(*bytes, *root);
+                } catch (const ELumoError& e) {
+                    error = e.Message();
+                } catch (const std::exception& e) {
+                    // Whatever it was, this folder is done, so the search never waits forever.
+                    error = QString::fromLocal8Bit(e.what());
+                }
+                std::lock_guard lock(mutex);
+                fast[i] = std::move(names);
+                errors[i] = std::move(error);
+                done[i] = 1;
+                finished.notify_all();
+            }
+        });
+    }
+    struct TStopWorkers {
+        std::atomic<bool>& stop;
+        QThreadPool& pool;
+        ~TStopWorkers() {
+            stop = true;
+            pool.waitForDone();
+        }
+    } stopWorkers{stop, pool};
+
+    for (size_t i = 0; i < n; ++i) {
+        const QString& d = folders[qsizetype(i)];
         if (progress && !progress(d))
             break;
-        if (const auto bytes = ReadCacheBytes(d)) {
-            if (const auto names = MatchingCacheRecords(*bytes, *compiled.root)) {
-                for (const QString& name : *names)
-                    list << d + name;
-                continue;
-            }
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return done[i] != 0; });
+        }
+        if (!errors[i].isEmpty())
+            throw ELumoError(errors[i]);
+        if (const auto& names = fast[i]) {
+            for (const QString& name : *names)
+                list << d + name;
+            continue;
         }
         const auto cache = LoadOrBuildCache(d);
-        for (int i = 0; i < cache->Count(); ++i) {
-            const QString& section = cache->getSectionNames(i);
+        for (int j = 0; j < cache->Count(); ++j) {
+            const QString& section = cache->getSectionNames(j);
             if (!section.startsWith(QLatin1String("P_")))
                 continue;
             const QString name = section.mid(2);
             sect.SetName(name);
-            sect.setSection(&cache->getsections(i));
+            sect.setSection(&cache->getsections(j));
             compiled.root->evaluate(sect);
             if (compiled.root->boolValue())
                 list << d + name;
@@ -101,7 +163,8 @@ bool PictureMatches(TOperand& condition, const QString& path) {
 const std::vector<TSearchFieldChoice>& SearchFieldChoices() {
     static const std::vector<TSearchFieldChoice> choices = {
         {QStringLiteral("allen Feldern"), QStringLiteral("__")},
-        {QStringLiteral("T + S + K + B + C"), QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C & \" \" & K")},
+        {QStringLiteral("T + S + K + B + C"),
+         QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C & \" \" & K")},
         {QStringLiteral("T + S + B + C"), QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C")},
         {QStringLiteral("K= Keywords, \"Markierungen\""), QStringLiteral("K")},
         {QStringLiteral("A= Autor"), QStringLiteral("A")},
@@ -122,7 +185,8 @@ QString MinRatingCondition(int minRating) {
     return QStringLiteral(" and R>=") + QString::number(minRating);
 }
 
-QString BuildSearchCondition(const QString& text, const QString& fieldExpression, bool ignoreCase, int minRating) {
+QString BuildSearchCondition(const QString& text, const QString& fieldExpression, bool ignoreCase,
+                             int minRating) {
     QString t = text;
     QString fields = fieldExpression.isEmpty() ? QStringLiteral("__") : fieldExpression;
     if (ignoreCase) {
