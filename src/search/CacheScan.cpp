@@ -7,8 +7,8 @@
 #include "search/Sect.h"
 
 #include <cstring>
-#include <typeinfo>
 #include <optional>
+#include <typeinfo>
 
 namespace lumo {
 
@@ -74,7 +74,8 @@ struct TRawLine {
 
 // A line as the INI store parses it; false when it is dropped ("key=" alone).
 bool ParseLine(TSpan line, TRawLine& out) {
-    const char* eq = *line.begin == ';' ? nullptr : static_cast<const char*>(memchr(line.begin, '=', size_t(line.size())));
+    const char* eq =
+        *line.begin == ';' ? nullptr : static_cast<const char*>(memchr(line.begin, '=', size_t(line.size())));
     if (!eq) {
         out = {{line.begin, line.begin}, line};
         return true;
@@ -95,8 +96,7 @@ bool ParseLine(TSpan line, TRawLine& out) {
 
 // Calls `visit` for each line of a body until it returns true. CR, LF and CR LF end lines;
 // empty lines do not count.
-template <typename Visit>
-void ForEachLine(TSpan body, Visit&& visit) {
+template <typename Visit> void ForEachLine(TSpan body, Visit&& visit) {
     const char* p = body.begin;
     while (p < body.end) {
         const char* e = p;
@@ -304,7 +304,8 @@ QByteArray RequiredText(const TOperand& node) {
 
 } // namespace
 
-std::optional<QStringList> MatchingCacheRecords(const QByteArray& file, TOperand& condition) {
+std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& condition,
+                                                const QString& prefix) {
     QByteArrayView bytes(file);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
@@ -361,7 +362,7 @@ std::optional<QStringList> MatchingCacheRecords(const QByteArray& file, TOperand
         if (candidate && name.size() >= 2 && name.begin[0] == 'P' && name.begin[1] == '_') {
             condition.evaluate(record);
             if (condition.boolValue())
-                matches << record.GetName();
+                matches << prefix + record.GetName();
         }
         p = bodyEnd;
     }

@@ -81,8 +81,8 @@ public:
             return *it;
         int error = 0;
         PCRE2_SIZE offset = 0;
-        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                                         PCRE2_UTF, &error, &offset, nullptr);
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+                                         PCRE2_SIZE(pattern.size()), PCRE2_UTF, &error, &offset, nullptr);
         if (!code) {
             PCRE2_UCHAR buffer[256];
             pcre2_get_error_message(error, buffer, 256);
@@ -161,8 +161,9 @@ void BeginsWith(TOperand& o, TOperandList& p, TMethodResult& r) {
         Fail(QStringLiteral("BeginsWith muss mindestens einen Parameter haben"));
     const QString options = Param(p, 1);
     const QString prefix = Param(p, 0);
-    r.b = prefix.isEmpty() || Optioned(o.stringValue(), options, false)
-                                  .startsWith(prefix, options.contains(u'M') ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    r.b = prefix.isEmpty() ||
+          Optioned(o.stringValue(), options, false)
+              .startsWith(prefix, options.contains(u'M') ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 void EndsWith(TOperand& o, TOperandList& p, TMethodResult& r) {
@@ -170,8 +171,9 @@ void EndsWith(TOperand& o, TOperandList& p, TMethodResult& r) {
         Fail(QStringLiteral("EndsWith muss mindestens einen Parameter haben"));
     const QString options = Param(p, 1);
     const QString suffix = Param(p, 0);
-    r.b = suffix.isEmpty() || Optioned(o.stringValue(), options, true)
-                                  .endsWith(suffix, options.contains(u'M') ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    r.b = suffix.isEmpty() ||
+          Optioned(o.stringValue(), options, true)
+              .endsWith(suffix, options.contains(u'M') ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 void ToLower(TOperand& o, TOperandList&, TMethodResult& r) {
@@ -256,7 +258,9 @@ void Rnd(TOperand& o, TOperandList&, TMethodResult& r) {
 }
 
 TFieldNameCheck& NameCheck() {
-    static TFieldNameCheck check = [](const QString&) { return true; };
+    static TFieldNameCheck check = [](const QString&) {
+        return true;
+    };
     return check;
 }
 
@@ -279,17 +283,26 @@ TExpressionEnvironment::TExpressionEnvironment() {
         int maxParms;
         TDataType type;
     } standard[] = {
-        {"Left", Left, 1, dt_string},          {"Mid", Mid, 2, dt_string},
-        {"Right", Right, 1, dt_string},        {"InList", InListMethod, 1, dt_bool},
-        {"Matches", Matches, 1, dt_bool},      {"Len", Len, 0, dt_integer},
-        {"UnParen", UnParen, 0, dt_string},    {"Paren", Paren, 0, dt_string},
-        {"BeginsWith", BeginsWith, 2, dt_bool}, {"EndsWith", EndsWith, 2, dt_bool},
-        {"ToLower", ToLower, 1, dt_string},    {"ToUpper", ToUpper, 1, dt_string},
-        {"ETParm", ETParm, 2, dt_string},      {"Without", Without, 1, dt_string},
-        {"Abs", Abs, 0, dt_integer},           {"Rnd", Rnd, 0, dt_integer},
+        {"Left", Left, 1, dt_string},
+        {"Mid", Mid, 2, dt_string},
+        {"Right", Right, 1, dt_string},
+        {"InList", InListMethod, 1, dt_bool},
+        {"Matches", Matches, 1, dt_bool},
+        {"Len", Len, 0, dt_integer},
+        {"UnParen", UnParen, 0, dt_string},
+        {"Paren", Paren, 0, dt_string},
+        {"BeginsWith", BeginsWith, 2, dt_bool},
+        {"EndsWith", EndsWith, 2, dt_bool},
+        {"ToLower", ToLower, 1, dt_string},
+        {"ToUpper", ToUpper, 1, dt_string},
+        {"ETParm", ETParm, 2, dt_string},
+        {"Without", Without, 1, dt_string},
+        {"Abs", Abs, 0, dt_integer},
+        {"Rnd", Rnd, 0, dt_integer},
     };
     for (const auto& m : standard)
-        FMethodList.Add(std::make_unique<TObjMethod>(QString::fromLatin1(m.name), m.impl, m.maxParms, m.type, this));
+        FMethodList.Add(
+            std::make_unique<TObjMethod>(QString::fromLatin1(m.name), m.impl, m.maxParms, m.type, this));
 }
 
 TExpressionEnvironment::~TExpressionEnvironment() {
@@ -316,8 +329,9 @@ const QStringList& CachedListFile(const QString& fileName) {
     if (auto it = cache.lists.find(key); it != cache.lists.end())
         return it->second;
     QStringList lines = ReadListFile(fileName);
-    std::sort(lines.begin(), lines.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     return cache.lists.emplace(key, std::move(lines)).first->second;
 }
 

@@ -51,8 +51,8 @@ void TInList::evaluate(ISect& aData) {
 }
 
 QString TInList::ExpressionString() const {
-    return (FNeg ? QStringLiteral("not ") : QString()) + QStringLiteral("InList(") + ExtractFileName(FListFileName) +
-           u')';
+    return (FNeg ? QStringLiteral("not ") : QString()) + QStringLiteral("InList(") +
+           ExtractFileName(FListFileName) + u')';
 }
 
 } // namespace lumo

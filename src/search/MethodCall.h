@@ -35,7 +35,8 @@ using TMethodImp = void (*)(TOperand& receiver, TOperandList& parameters, TMetho
 // One entry of the method table.
 class TObjMethod {
 public:
-    TObjMethod(QString aName, TMethodImp aImp, int aMaxParms, TDataType aType, TExpressionEnvironment* aEnv = nullptr)
+    TObjMethod(QString aName, TMethodImp aImp, int aMaxParms, TDataType aType,
+               TExpressionEnvironment* aEnv = nullptr)
         : FName(std::move(aName)), FImpl(aImp), FMaxParms(aMaxParms), FType(aType), FEnv(aEnv) {}
     QString FName;
     TMethodImp FImpl;

@@ -14,8 +14,8 @@ QString TypeName(TDataType t) {
 }
 
 QString OperatorText(TOperator o) {
-    static const char* const texts[] = {"&",     "=<",     "=",      "<>", "<", ">", "<=", ">=", " in ",
-                                        " or ", " and ", " not ", ".",  "+", "-", "*", "/"};
+    static const char* const texts[] = {"&",    "=<",    "=",     "<>", "<", ">", "<=", ">=", " in ",
+                                        " or ", " and ", " not ", ".",  "+", "-", "*",  "/"};
     return QString::fromLatin1(texts[o <= o_divide ? o : 0]);
 }
 
@@ -114,7 +114,8 @@ std::unique_ptr<TOperand> TValue::Derefer(std::unique_ptr<TOperand> self, TExpre
 
 // ---- literals
 
-TValueString::TValueString(TExpressionEnvironment* aEnv, QString value) : TValue(aEnv), FCurVal(std::move(value)) {
+TValueString::TValueString(TExpressionEnvironment* aEnv, QString value)
+    : TValue(aEnv), FCurVal(std::move(value)) {
     FDataType = dt_string;
 }
 
@@ -152,7 +153,8 @@ TValueInteger::TValueInteger(TExpressionEnvironment* aEnv, int32_t value) : TVal
 
 // ---- parentheses
 
-TParenExpr::TParenExpr(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op) : TOperand(aEnv), FOp(std::move(op)) {
+TParenExpr::TParenExpr(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op)
+    : TOperand(aEnv), FOp(std::move(op)) {
     FDataType = FOp->DataType();
 }
 

@@ -19,9 +19,10 @@ QString TConcatenation::ExpressionString() const {
     return FOp1->ExpressionString() + QStringLiteral(" & ") + FOp2->ExpressionString();
 }
 
-TComparison::TComparison(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2,
-                         TOperator op, TDataType compareType)
-    : TValueBool(aEnv, false), FOp1(std::move(op1)), FOp2(std::move(op2)), FOperator(op), FCompareType(compareType) {}
+TComparison::TComparison(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1,
+                         std::unique_ptr<TOperand> op2, TOperator op, TDataType compareType)
+    : TValueBool(aEnv, false), FOp1(std::move(op1)), FOp2(std::move(op2)), FOperator(op),
+      FCompareType(compareType) {}
 
 void TComparison::evaluate(ISect& aData) {
     FOp1->evaluate(aData);
@@ -127,7 +128,8 @@ QString TComparison::ExpressionString() const {
            FOp2->ExpressionString();
 }
 
-TArithmetic::TArithmetic(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2)
+TArithmetic::TArithmetic(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1,
+                         std::unique_ptr<TOperand> op2)
     : TValueInteger(aEnv, 0), FOp1(std::move(op1)), FOp2(std::move(op2)) {}
 
 void TArithmetic::evaluate(ISect& aData) {
@@ -153,7 +155,8 @@ int32_t TQuotient::Apply(int32_t a, int32_t b) const {
     return CheckedDiv(a, b);
 }
 
-TAlternative::TAlternative(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2)
+TAlternative::TAlternative(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1,
+                           std::unique_ptr<TOperand> op2)
     : TValueBool(aEnv, false), FOp1(std::move(op1)), FOp2(std::move(op2)) {}
 
 void TAlternative::evaluate(ISect& aData) {

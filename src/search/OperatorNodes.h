@@ -7,7 +7,8 @@ namespace lumo {
 // a & b
 class TConcatenation : public TValueString {
 public:
-    TConcatenation(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2);
+    TConcatenation(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1,
+                   std::unique_ptr<TOperand> op2);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
 

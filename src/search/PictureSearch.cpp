@@ -32,14 +32,18 @@ bool HasCache(const QString& folder) {
     return QFileInfo::exists(file) || QFileInfo::exists(MirrorPath(file));
 }
 
-// The cache file's bytes when the fast reading applies (the file lies in the folder).
-std::optional<QByteArray> ReadCacheBytes(const QString& folder) {
-    const QString file = TExifCollection::FileNameFor(folder);
+// Matches a folder's cache file straight from its bytes (mapped, not copied); nothing when
+// the folder has no such file or it is not in the plain form (the slow way then applies).
+std::optional<QStringList> MatchFolderFast(const QString& folder, TOperand& condition) {
+    QFile f(TExifCollection::FileNameFor(folder));
     auto lock = LockCacheFile(folder);
-    QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return f.readAll();
+    if (f.size() == 0)
+        return MatchingCacheRecords(QByteArrayView(), condition, folder);
+    if (const uchar* mapped = f.map(0, f.size()))
+        return MatchingCacheRecords(QByteArrayView(mapped, f.size()), condition, folder);
+    return MatchingCacheRecords(f.readAll(), condition, folder);
 }
 
 std::unique_ptr<TExifCollection> LoadOrBuildCache(const QString& folder) {
@@ -94,8 +98,7 @@ bool FindPicturesByCondition(const QString& condition, QStringList& list, const 
                 std::optional<QStringList> names;
                 QString error;
                 try {
-                    if (const auto bytes = ReadCacheBytes(folders[qsizetype(i)]))
-                        names = MatchingCacheRecords(*bytes, *root);
+                    names = MatchFolderFast(folders[qsizetype(i)], *root);
                 } catch (const ELumoError& e) {
                     error = e.Message();
                 } catch (const std::exception& e) {
@@ -129,9 +132,8 @@ bool FindPicturesByCondition(const QString& condition, QStringList& list, const 
         }
         if (!errors[i].isEmpty())
             throw ELumoError(errors[i]);
-        if (const auto& names = fast[i]) {
-            for (const QString& name : *names)
-                list << d + name;
+        if (fast[i]) {
+            list << *fast[i];
             continue;
         }
         const auto cache = LoadOrBuildCache(d);

@@ -33,6 +33,7 @@ const std::vector<TSearchFieldChoice>& SearchFieldChoices();
 // " and R>=k" for a minimum rating 1..5, empty for 0.
 QString MinRatingCondition(int minRating);
 // The condition the search panel builds from its inputs.
-QString BuildSearchCondition(const QString& text, const QString& fieldExpression, bool ignoreCase, int minRating);
+QString BuildSearchCondition(const QString& text, const QString& fieldExpression, bool ignoreCase,
+                             int minRating);
 
 } // namespace lumo
