@@ -55,6 +55,7 @@ public:
     void DelFromAnyAlbum(const QString& fileName);
 
     TAlbumNode* GetFirstLeaf();
+    const TAlbumNode* GetFirstLeaf() const { return const_cast<TAlbumNode*>(this)->GetFirstLeaf(); }
     // Appends the pictures of every album below, depth-first.
     void AddPicturesOfChildren(TFileList& list) const;
     // Keeps in `list` only what every album without sub-albums below this one contains.

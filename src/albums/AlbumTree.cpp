@@ -470,4 +470,23 @@ bool TAlbumTree::ImportFileList(const QStringList& lines) {
     return true;
 }
 
+QStringList AlbumPicturesToShow(const TAlbumNode& node, int showSubAlb) {
+    TFileList collected;
+    if (const TFileList* own = node.FileList())
+        for (const QString& fn : own->Items())
+            collected.Add(fn);
+    if (node.HasChildren() && showSubAlb == 1) {
+        const TFileList* first = node.GetFirstLeaf()->FileList();
+        if (!first)
+            collected.Clear();
+        else
+            for (const QString& fn : first->Items())
+                collected.Add(fn);
+        node.OnlyAllLeafes(collected);
+    } else if (node.HasChildren() && showSubAlb == 2) {
+        node.AddPicturesOfChildren(collected);
+    }
+    return collected.ToStringList();
+}
+
 } // namespace lumo

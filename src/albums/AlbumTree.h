@@ -11,6 +11,11 @@
 
 namespace lumo {
 
+// The pictures shown for an album, sorted and once each: its own, and for an album with
+// sub-albums by `showSubAlb`: 1 also those every album without sub-albums below it holds
+// (keeping only what all of them hold), 2 also all pictures of the albums below it.
+QStringList AlbumPicturesToShow(const TAlbumNode& node, int showSubAlb);
+
 // A problem with an album file; the text is shown to the user.
 class EAlbumError : public ELumoError {
 public:

@@ -327,27 +327,8 @@ void TForm1::ChooseAlbumFolder() {
 void TForm1::SelectAlbumNode(TAlbumNode* node) {
     if (!node)
         return;
-    TFileList collected;
-    if (node->FileList())
-        for (const QString& fn : node->FileList()->Items())
-            collected.Add(fn);
-    if (node->HasChildren()) {
-        const int mode = ReadSetting(keys::ShowSubAlb);
-        if (mode == 1) {
-            TFileList common;
-            if (const TFileList* first = node->GetFirstLeaf()->FileList())
-                for (const QString& fn : first->Items())
-                    common.Add(fn);
-            node->OnlyAllLeafes(common);
-            for (const QString& fn : common.Items())
-                collected.Add(fn);
-            collected.IntersectWith(common);
-        } else if (mode == 2) {
-            node->AddPicturesOfChildren(collected);
-        }
-    }
     const QString quoted = QStringLiteral("Album \"") + node->Text() + u'"';
-    FBrowse->ShowList(sm_Album, collected.ToStringList(), quoted, quoted);
+    FBrowse->ShowList(sm_Album, AlbumPicturesToShow(*node, ReadSetting(keys::ShowSubAlb)), quoted, quoted);
 }
 
 void TForm1::FolderRenamed(const QString& oldPath, const QString& newPath) {

@@ -203,3 +203,18 @@ TEST_F(AlbumTreeOps, RemovingAnAlbumSelectsItsPreviousSiblingOrParent) {
     EXPECT_EQ(tree.PopUpNode(), nullptr) << "no dangling album under the mouse";
     EXPECT_EQ(tree.Selected(), familie);
 }
+
+TEST_F(AlbumTreeOps, WhatAnAlbumWithSubAlbumsShows) {
+    rom->Add(QStringLiteral("/b/both.jpg"), true);
+    neapel->Add(QStringLiteral("/b/both.jpg"), true);
+    y2018->Add(QStringLiteral("/b/both.jpg"), true);
+    rom->Add(QStringLiteral("/b/r.jpg"), true);
+    urlaub->Add(QStringLiteral("/b/both.jpg"), true);
+    EXPECT_EQ(AlbumPicturesToShow(*urlaub, 0), (QStringList{"/b/both.jpg", "/b/u.jpg"})) << "its own only";
+    EXPECT_EQ(AlbumPicturesToShow(*urlaub, 1), QStringList{QStringLiteral("/b/both.jpg")})
+        << "what every album below holds; its own u.jpg is not in all of them";
+    EXPECT_EQ(AlbumPicturesToShow(*urlaub, 2), (QStringList{"/b/both.jpg", "/b/r.jpg", "/b/u.jpg"}));
+    EXPECT_EQ(AlbumPicturesToShow(*familie, 1), QStringList{QStringLiteral("/b/f.jpg")}) << "no sub-albums";
+    tree.AddAlbum(y2018, QStringLiteral("leer"));
+    EXPECT_TRUE(AlbumPicturesToShow(*urlaub, 1).isEmpty()) << "one empty album below: nothing";
+}
