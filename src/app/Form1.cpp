@@ -145,6 +145,7 @@ void TForm1::ConnectViews() {
         FAlbumView->Model().SetShownPicture(path);
         FAlbums->Controller().SetShownPicture(path);
         FActions->SavePicture->setEnabled(FDisplay->PictureModified());
+        FLayout->SetFormatPageAvailable(!FDisplay->IsMetaFile());
     });
     connect(FDisplay, &TPictureDisplay::MetadataRestored, this, [this](const QString& path) {
         FBrowse->Thumbnails().InvalidateThumb(path);

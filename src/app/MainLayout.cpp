@@ -46,6 +46,8 @@ protected:
 // The grid column keeps the grid to whole rows and the labels below it.
 class TGridColumn : public QWidget {
 public:
+    std::function<void()> onEmptyClick; // a click below the grid's whole rows
+
     TGridColumn(TThumbGrid* grid, QWidget* bottom, std::function<int()> cellSize)
         : FGrid(grid), FBottom(bottom), FCellSize(std::move(cellSize)) {
         grid->setParent(this);
@@ -61,6 +63,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { Fit(); }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onEmptyClick)
+            onEmptyClick();
+    }
 
 private:
     TThumbGrid* FGrid;
@@ -175,6 +181,9 @@ QWidget* TMainLayout::MakeGridColumn() {
     row->addStretch(1);
     row->addWidget(FMore);
     auto* column = new TGridColumn(FGrid, bottom, [this] { return FBrowse.ThumbSize() + 6; });
+    column->onEmptyClick = [this] {
+        FBrowse.ShowNextPage();
+    };
     FGridColumn = column;
     return column;
 }
@@ -270,6 +279,10 @@ void TMainLayout::PlaceDisplay(int page) {
         return;
     FPageLayouts[page]->addWidget(FDisplay, 1);
     FDisplay->show();
+}
+
+void TMainLayout::SetFormatPageAvailable(bool available) {
+    FPages->setTabVisible(pgFormat, available);
 }
 
 void TMainLayout::SetOverviewPageAvailable(bool available) {

@@ -51,6 +51,8 @@ public:
     void SetNaviShown(bool shown);
     // The display is hosted by the display page or by "Extras", whichever is shown.
     void PlaceDisplay(int page);
+    // The page "Formatieren, Scannen" has nothing to offer for metafiles.
+    void SetFormatPageAvailable(bool available);
     // The page "Übersicht" is offered only for folders of videos.
     void SetOverviewPageAvailable(bool available);
     // The grid column keeps whole rows of cells.
