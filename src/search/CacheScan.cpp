@@ -40,16 +40,20 @@ bool IsAscii(TSpan s) {
     return true;
 }
 
-// Section names in the store's order: ignoring case (QString folds to lower case).
+// Section names in the store's order: ignoring case (QString folds to lower case). ASCII
+// is compared as it stands; from the first non-ASCII byte on, the store's own comparison
+// decides (a common ASCII beginning leaves the order to the length either way).
 int CompareNames(TSpan a, TSpan b) {
-    if (!IsAscii(a) || !IsAscii(b))
-        return a.text().compare(b.text(), Qt::CaseInsensitive);
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char x = Lower(a.begin[i]);
-        const char y = Lower(b.begin[i]);
-        if (x != y)
-            return uchar(x) < uchar(y) ? -1 : 1;
+        const uchar x = uchar(a.begin[i]);
+        const uchar y = uchar(b.begin[i]);
+        if ((x | y) >= 0x80)
+            return a.text().compare(b.text(), Qt::CaseInsensitive);
+        const char lx = Lower(char(x));
+        const char ly = Lower(char(y));
+        if (lx != ly)
+            return uchar(lx) < uchar(ly) ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
@@ -177,7 +181,6 @@ public:
     }
     QString getValueKw(int, const QString&) override { return {}; }
 
-private:
     // The value of the first line with that key.
     std::optional<TSpan> Find(const QString& Keyword) const {
         std::optional<TSpan> result;
@@ -201,6 +204,7 @@ private:
         return result;
     }
 
+private:
     std::optional<QString> FName;
 };
 
@@ -269,6 +273,34 @@ const char* NextHeader(const char* from, const char* begin, const char* end) {
 // records without that text need no evaluation. Found only where that is certain: a
 // substring test of a literal in a field, in "__" (for a literal without "=" or line
 // break, which cannot span a key and its value), and conjunctions of such tests.
+// The literal and field of a plain substring test "'text' in FIELD"; nothing for anything else.
+struct TSubstringTest {
+    QString literal;
+    const TField* field = nullptr;
+};
+std::optional<TSubstringTest> SubstringTest(const TOperand& node) {
+    if (typeid(node) != typeid(TComparison))
+        return std::nullopt;
+    const auto& comparison = static_cast<const TComparison&>(node);
+    if (comparison.Operator() != o_in || comparison.CompareType() != dt_string || comparison.Negated() ||
+        typeid(comparison.Op1()) != typeid(TValueString) || typeid(comparison.Op2()) != typeid(TField))
+        return std::nullopt;
+    TSubstringTest test{static_cast<const TValueString&>(comparison.Op1()).CurVal(),
+                        &static_cast<const TField&>(comparison.Op2())};
+    if (test.literal.isEmpty() || test.field->KwIdx() > 0)
+        return std::nullopt;
+    return test;
+}
+
+// The literal's bytes when it has a UTF-8 form of its own (no lone surrogates): then it
+// occurs in a valid UTF-8 text exactly where it occurs in the decoded text.
+std::optional<QByteArray> Utf8Of(const QString& literal) {
+    QByteArray bytes = literal.toUtf8();
+    if (QString::fromUtf8(bytes) != literal)
+        return std::nullopt;
+    return bytes;
+}
+
 QByteArray RequiredText(const TOperand& node) {
     if (typeid(node) == typeid(TParenExpr)) {
         const auto& paren = static_cast<const TParenExpr&>(node);
@@ -280,26 +312,44 @@ QByteArray RequiredText(const TOperand& node) {
         const QByteArray b = RequiredText(conjunction.Op2());
         return a.size() >= b.size() ? a : b;
     }
-    if (typeid(node) != typeid(TComparison))
+    const auto test = SubstringTest(node);
+    if (!test)
         return {};
-    const auto& comparison = static_cast<const TComparison&>(node);
-    if (comparison.Operator() != o_in || comparison.CompareType() != dt_string || comparison.Negated() ||
-        typeid(comparison.Op1()) != typeid(TValueString) || typeid(comparison.Op2()) != typeid(TField))
-        return {};
-    const QString literal = static_cast<const TValueString&>(comparison.Op1()).CurVal();
-    const auto& field = static_cast<const TField&>(comparison.Op2());
-    if (literal.isEmpty() || field.KwIdx() > 0)
-        return {};
+    const TField& field = *test->field;
     if (field.ExplicitOnly()) {
         if (field.FieldName().isEmpty())
             return {}; // the record name
         if (field.FieldName() == u"_" &&
-            (literal.contains(u'=') || literal.contains(u'\r') || literal.contains(u'\n')))
+            (test->literal.contains(u'=') || test->literal.contains(u'\r') || test->literal.contains(u'\n')))
             return {};
     } else if (field.FieldName() == u"F") {
         return {}; // taken from the record name
     }
-    return literal.toUtf8();
+    return Utf8Of(test->literal).value_or(QByteArray());
+}
+
+// A whole condition that is one substring test on a field's own line: it is decided on the
+// bytes, without evaluating the condition.
+struct TDirectTest {
+    QString key;
+    QByteArray literal;
+};
+std::optional<TDirectTest> DirectTest(const TOperand& node) {
+    const TOperand* inner = &node;
+    while (typeid(*inner) == typeid(TParenExpr)) {
+        const auto& paren = static_cast<const TParenExpr&>(*inner);
+        if (paren.Negated())
+            return std::nullopt;
+        inner = &paren.Inner();
+    }
+    const auto test = SubstringTest(*inner);
+    if (!test || test->field->ExplicitOnly() || test->field->FieldName().isEmpty() ||
+        test->field->FieldName() == u"F")
+        return std::nullopt;
+    const auto literal = Utf8Of(test->literal);
+    if (!literal)
+        return std::nullopt;
+    return TDirectTest{test->field->FieldName(), *literal};
 }
 
 } // namespace
@@ -330,6 +380,7 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
     bool havePrevious = false;
     // Records that do not hold the required text are not evaluated: they cannot match.
     const QByteArray required = RequiredText(condition);
+    const std::optional<TDirectTest> direct = DirectTest(condition);
     const char* occurrence = nullptr; // the next place of the required text at or after p
     const auto nextOccurrence = [&](const char* from) -> const char* {
         if (from >= end)
@@ -360,8 +411,16 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
             candidate = occurrence + required.size() <= bodyEnd;
         }
         if (candidate && name.size() >= 2 && name.begin[0] == 'P' && name.begin[1] == '_') {
-            condition.evaluate(record);
-            if (condition.boolValue())
+            bool match;
+            if (direct) {
+                const auto value = record.Find(direct->key);
+                match = value && memmem(value->begin, size_t(value->size()), direct->literal.constData(),
+                                        size_t(direct->literal.size())) != nullptr;
+            } else {
+                condition.evaluate(record);
+                match = condition.boolValue();
+            }
+            if (match)
                 matches << prefix + record.GetName();
         }
         p = bodyEnd;

@@ -32,18 +32,21 @@ bool HasCache(const QString& folder) {
     return QFileInfo::exists(file) || QFileInfo::exists(MirrorPath(file));
 }
 
-// Matches a folder's cache file straight from its bytes (mapped, not copied); nothing when
-// the folder has no such file or it is not in the plain form (the slow way then applies).
-std::optional<QStringList> MatchFolderFast(const QString& folder, TOperand& condition) {
+// Matches a folder's cache file straight from its bytes; nothing when the folder has no such
+// file or it is not in the plain form (the slow way then applies). The bytes go into the
+// worker's own buffer, which keeps its memory from file to file.
+std::optional<QStringList> MatchFolderFast(const QString& folder, TOperand& condition, QByteArray& buffer) {
     QFile f(TExifCollection::FileNameFor(folder));
     auto lock = LockCacheFile(folder);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (f.size() == 0)
-        return MatchingCacheRecords(QByteArrayView(), condition, folder);
-    if (const uchar* mapped = f.map(0, f.size()))
-        return MatchingCacheRecords(QByteArrayView(mapped, f.size()), condition, folder);
-    return MatchingCacheRecords(f.readAll(), condition, folder);
+    const qint64 size = f.size();
+    if (buffer.capacity() < size)
+        buffer.reserve(size + size / 4);
+    buffer.resize(size);
+    if (f.read(buffer.data(), size) != size)
+        return std::nullopt;
+    return MatchingCacheRecords(buffer, condition, folder);
 }
 
 std::unique_ptr<TExifCollection> LoadOrBuildCache(const QString& folder) {
@@ -94,11 +97,12 @@ bool FindPicturesByCondition(const QString& condition, QStringList& list, const 
     pool.setMaxThreadCount(workers);
     for (auto& copy : copies) {
         pool.start([&, root = copy.get()] {
+            QByteArray buffer;
             for (size_t i; !stop && (i = next++) < n;) {
                 std::optional<QStringList> names;
                 QString error;
                 try {
-                    names = MatchFolderFast(folders[qsizetype(i)], *root);
+                    names = MatchFolderFast(folders[qsizetype(i)], *root, buffer);
                 } catch (const ELumoError& e) {
                     error = e.Message();
                 } catch (const std::exception& e) {
