@@ -54,6 +54,9 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         "[P_a.jpg]\r\nK=Gabi\r\n[Other]\r\nK=Gabi\r\n[P_c.jpg\r\nK=Gabi\r\n",
         "",
         "\xEF\xBB\xBF",
+        // names past ASCII: sorted as the store compares them, and not sorted
+        "[P_a.jpg]\r\nK=Gabi\r\n[P_a\xC3\xA4.jpg]\r\nK=Gabi\r\n[P_\xC3\x84" "b.jpg]\r\nK=Gabi\r\n",
+        "[P_\xC3\xA4.jpg]\r\nK=Gabi\r\n[P_b.jpg]\r\nK=Gabi\r\n",
     };
     const char* conditions[] = {
         "'Gabi' in K",
