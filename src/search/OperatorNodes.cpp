@@ -3,6 +3,8 @@
 #include "common/Errors.h"
 #include "search/TextRules.h"
 
+#include <optional>
+
 namespace lumo {
 
 TConcatenation::TConcatenation(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1,
@@ -24,103 +26,58 @@ TComparison::TComparison(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand>
     : TValueBool(aEnv, false), FOp1(std::move(op1)), FOp2(std::move(op2)), FOperator(op),
       FCompareType(compareType) {}
 
+namespace {
+
+// The truth of an ordering operator for a three-way comparison result (negative, zero,
+// positive); nothing for an operator that is not an ordering.
+std::optional<bool> Ordered(TOperator op, int c) {
+    switch (op) {
+    case o_eq:
+        return c == 0;
+    case o_neq:
+        return c != 0;
+    case o_lt:
+        return c < 0;
+    case o_gt:
+        return c > 0;
+    case o_leq:
+        return c <= 0;
+    case o_geq:
+        return c >= 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void TComparison::evaluate(ISect& aData) {
     FOp1->evaluate(aData);
     FOp2->evaluate(aData);
+    // For numbers and truth values "=" at the start means plain equality.
+    const TOperator ordering = FOperator == o_eq0 ? o_eq : FOperator;
     if (FCompareType == dt_integer) {
         const int32_t a = FOp1->IntValue();
         const int32_t b = FOp2->IntValue();
-        switch (FOperator) {
-        case o_eq0:
-        case o_eq:
-            FCurVal = a == b;
-            break;
-        case o_neq:
-            FCurVal = a != b;
-            break;
-        case o_lt:
-            FCurVal = a < b;
-            break;
-        case o_gt:
-            FCurVal = a > b;
-            break;
-        case o_leq:
-            FCurVal = a <= b;
-            break;
-        case o_geq:
-            FCurVal = a >= b;
-            break;
-        default:
-            FCurVal = false;
-            break;
-        }
+        FCurVal = Ordered(ordering, (a > b) - (a < b)).value_or(false);
         return;
     }
     if (FCompareType == dt_bool) {
-        const bool a = FOp1->boolValue();
-        const bool b = FOp2->boolValue();
-        switch (FOperator) {
-        case o_eq0:
-        case o_eq:
-            FCurVal = a == b;
-            break;
-        case o_neq:
-            FCurVal = a != b;
-            break;
-        case o_lt:
-            FCurVal = !a && b;
-            break;
-        case o_gt:
-            FCurVal = a && !b;
-            break;
-        case o_leq:
-            FCurVal = !a || b;
-            break;
-        case o_geq:
-            FCurVal = a || !b;
-            break;
-        default:
+        // false sorts before true.
+        const auto r = Ordered(ordering, int(FOp1->boolValue()) - int(FOp2->boolValue()));
+        if (!r)
             throw ELumoError(QStringLiteral("Operator ° für boolean nicht erlaubt."));
-        }
+        FCurVal = *r;
         return;
     }
     const QString a = FOp1->stringValue();
     const QString b = FOp2->stringValue();
-    switch (FOperator) {
-    case o_eq0:
+    if (FOperator == o_eq0)
         FCurVal = a.startsWith(b);
-        break;
-    case o_in:
+    else if (FOperator == o_in)
         FCurVal = !a.isEmpty() && b.contains(a);
-        break;
-    default: {
-        // Code units, case-sensitive; a proper prefix sorts first.
-        const int c = QString::compare(a, b, Qt::CaseSensitive);
-        switch (FOperator) {
-        case o_eq:
-            FCurVal = c == 0;
-            break;
-        case o_neq:
-            FCurVal = c != 0;
-            break;
-        case o_lt:
-            FCurVal = c < 0;
-            break;
-        case o_gt:
-            FCurVal = c > 0;
-            break;
-        case o_leq:
-            FCurVal = c <= 0;
-            break;
-        case o_geq:
-            FCurVal = c >= 0;
-            break;
-        default:
-            FCurVal = false;
-            break;
-        }
-    }
-    }
+    else // code units, case-sensitive; a proper prefix sorts first
+        FCurVal = Ordered(FOperator, QString::compare(a, b, Qt::CaseSensitive)).value_or(false);
 }
 
 QString TComparison::ExpressionString() const {

@@ -1,5 +1,6 @@
 #include "search/TextRules.h"
 
+#include "common/Arith.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/TextFile.h"
@@ -31,15 +32,8 @@ std::optional<int32_t> StringToInt32(QStringView t) {
         return std::nullopt;
     uint64_t value = 0;
     for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
+        const int d = DigitValue(t[i].unicode(), base);
+        if (d < 0)
             return std::nullopt;
         value = value * uint64_t(base) + uint64_t(d);
         if (value > 0xFFFFFFFFull)

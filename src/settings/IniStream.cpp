@@ -1,5 +1,6 @@
 #include "settings/IniStream.h"
 
+#include "common/Arith.h"
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/TextFile.h"
@@ -35,15 +36,8 @@ std::optional<qint64> ParseIniInteger(QStringView text) {
     quint64 value = 0;
     const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
     for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+        const int digit = DigitValue(text[i].unicode(), base);
+        if (digit < 0)
             return std::nullopt;
         if (value > (limit - quint64(digit)) / quint64(base))
             return std::nullopt;
@@ -137,15 +131,8 @@ qsizetype ParsePointCoordinate(QStringView t, qsizetype i, int& out) {
     }
     qint64 value = 0;
     for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+        const int digit = DigitValue(t[i].unicode(), base);
+        if (digit < 0)
             break;
         value = (value * base + digit) & 0xFFFFFFFFLL;
     }
@@ -286,7 +273,6 @@ void TIniStream::LoadLines(const QStringList& lines, THeaderRule rule) {
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
-
 
 std::optional<QString> DecodeStrict(QStringConverter::Encoding enc, QByteArrayView bytes) {
     QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
