@@ -1,6 +1,7 @@
 #include "common/PictureFiles.h"
 
 #include "common/FileNames.h"
+#include "common/FolderWalk.h"
 
 #include <QDir>
 #include <algorithm>
@@ -8,9 +9,9 @@
 namespace lumo {
 
 const QStringList& FolderPictureExtensions() {
-    static const QStringList extensions = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
-                                           QStringLiteral(".gif"), QStringLiteral(".wmf"),  QStringLiteral(".emf"),
-                                           QStringLiteral(".png")};
+    static const QStringList extensions = {
+        QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"), QStringLiteral(".gif"),
+        QStringLiteral(".wmf"), QStringLiteral(".emf"),  QStringLiteral(".png")};
     return extensions;
 }
 
@@ -25,7 +26,8 @@ bool IsListedPictureName(const QString& name) {
 std::vector<TPictureFileInfo> ListPictureFiles(const QString& folder) {
     const QDir dir(folder);
     std::vector<TPictureFileInfo> files;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
         if (IsListedPictureName(info.fileName()))
             files.push_back({info.fileName(), info.lastModified(), info.size()});
     }
@@ -35,29 +37,15 @@ std::vector<TPictureFileInfo> ListPictureFiles(const QString& folder) {
     return files;
 }
 
-namespace {
-void Collect(const QString& folder, QStringList& out) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        if (name.startsWith(u'.'))
-            continue;
-        const QString sub = IncludeTrailingSeparator(dir.filePath(name));
-        // A link back up the tree must not make the walk endless.
-        if (QFileInfo(dir.filePath(name)).isSymLink())
-            continue;
-        out << sub;
-        Collect(sub, out);
-    }
-}
-} // namespace
-
 QStringList SubfoldersDepthFirst(const QString& folder, bool sortByPath) {
     QStringList out;
-    Collect(IncludeTrailingSeparator(folder), out);
+    TFolderWalk walk(folder);
+    walk.Next(); // the folder itself
+    while (auto sub = walk.Next())
+        out << *sub;
     if (sortByPath)
-        std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
-            return CompareFileNames(a, b) < 0;
-        });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const QString& a, const QString& b) { return CompareFileNames(a, b) < 0; });
     return out;
 }
 

@@ -1,11 +1,17 @@
 #include "search/CacheScan.h"
 
 #include "common/FileNames.h"
+#include "search/ByteScan.h"
 #include "search/FieldNodes.h"
 #include "search/Operand.h"
 #include "search/OperatorNodes.h"
 #include "search/Sect.h"
+#include "search/SectEU.h"
+#include "settings/IniStream.h"
 
+#include <QStringDecoder>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
@@ -14,16 +20,21 @@ namespace lumo {
 
 namespace {
 
+// UTF-8 decoded as the INI store decodes a whole file: a U+FEFF at the start of a name or
+// value is a character like any other (QString::fromUtf8 would drop it as a byte order mark).
+QString Utf8Text(QByteArrayView bytes) {
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 struct TSpan {
     const char* begin;
     const char* end;
     qsizetype size() const { return end - begin; }
-    QString text() const { return QString::fromUtf8(begin, size()); }
+    QString text() const { return Utf8Text({begin, size()}); }
 };
-
-inline bool IsBreak(char c) {
-    return c == '\r' || c == '\n';
-}
 
 inline char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
@@ -45,7 +56,18 @@ bool IsAscii(TSpan s) {
 // decides (a common ASCII beginning leaves the order to the length either way).
 int CompareNames(TSpan a, TSpan b) {
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Equal bytes are equal in any case: a common beginning is skipped eight bytes at a time.
+    for (quint64 x, y; i + 8 <= n; i += 8) {
+        memcpy(&x, a.begin + i, 8);
+        memcpy(&y, b.begin + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                i += std::countr_zero(x ^ y) / 8; // straight to the first byte that differs
+            break;
+        }
+    }
+    for (; i < n; ++i) {
         const uchar x = uchar(a.begin[i]);
         const uchar y = uchar(b.begin[i]);
         if ((x | y) >= 0x80)
@@ -69,6 +91,18 @@ bool KeyIs(TSpan key, const QString& keyword) {
             return false;
     }
     return true;
+}
+
+// The folder and the file name in one string, built with one allocation for the usual
+// ASCII name.
+QString PicturePath(const QString& prefix, TSpan fileName, bool knownAscii) {
+    if (!knownAscii && !IsAscii(fileName))
+        return prefix + fileName.text();
+    QString path;
+    path.reserve(prefix.size() + fileName.size());
+    path += prefix;
+    path += QLatin1StringView(fileName.begin, fileName.size());
+    return path;
 }
 
 struct TRawLine {
@@ -103,9 +137,7 @@ bool ParseLine(TSpan line, TRawLine& out) {
 template <typename Visit> void ForEachLine(TSpan body, Visit&& visit) {
     const char* p = body.begin;
     while (p < body.end) {
-        const char* e = p;
-        while (e < body.end && !IsBreak(*e))
-            ++e;
+        const char* e = FindLineBreak(p, body.end);
         if (e > p && visit(TSpan{p, e}))
             return;
         p = e + 1;
@@ -126,7 +158,7 @@ public:
     // The record name is the picture's file name.
     QString GetName() override {
         if (!FName)
-            FName = QString::fromUtf8(name.begin + 2, name.size() - 2);
+            FName = TSpan{name.begin + 2, name.end}.text();
         return *FName;
     }
     // All lines as the store gives them: key "=" value, or the bare text; CR between.
@@ -146,7 +178,7 @@ public:
             text.append(l.value.begin, l.value.size());
             return false;
         });
-        return QString::fromUtf8(text);
+        return Utf8Text(text);
     }
     QString getValue(const QString& Keyword, const QString&) override {
         if (Keyword == u"F")
@@ -183,8 +215,27 @@ public:
 
     // The value of the first line with that key.
     std::optional<TSpan> Find(const QString& Keyword) const {
+        return FindBy(Keyword.size(), [&](TSpan key) { return KeyIs(key, Keyword); });
+    }
+    // The same for a keyword that is plain ASCII, also given in capitals.
+    std::optional<TSpan> Find(const QString& Keyword, QByteArrayView upper) const {
+        return FindBy(upper.size(), [&](TSpan key) {
+            if (key.size() != upper.size())
+                return false;
+            for (qsizetype i = 0; i < key.size(); ++i) {
+                if (uchar(key.begin[i]) >= 0x80)
+                    return KeyIs(key, Keyword);
+                if (Upper(key.begin[i]) != upper[i])
+                    return false;
+            }
+            return true;
+        });
+    }
+
+private:
+    // The value of the first line whose key has k characters and is the same as `same` tells.
+    template <typename Same> std::optional<TSpan> FindBy(qsizetype k, Same&& same) const {
         std::optional<TSpan> result;
-        const qsizetype k = Keyword.size();
         ForEachLine(body, [&](TSpan line) {
             // Most lines are "KEY=value": a line whose key cannot be this one is skipped
             // without parsing it.
@@ -192,11 +243,11 @@ public:
             if (k > 0 && first != ' ' && first != ';') {
                 if (line.size() <= k || (line.begin[k] != '=' && line.begin[k] != ' '))
                     return false;
-                if (!KeyIs(TSpan{line.begin, line.begin + k}, Keyword))
+                if (!same(TSpan{line.begin, line.begin + k}))
                     return false;
             }
             TRawLine l;
-            if (!ParseLine(line, l) || l.key.size() == 0 || !KeyIs(l.key, Keyword))
+            if (!ParseLine(line, l) || l.key.size() == 0 || !same(l.key))
                 return false;
             result = l.value;
             return true;
@@ -204,70 +255,77 @@ public:
         return result;
     }
 
-private:
     std::optional<QString> FName;
 };
 
-// Valid UTF-8, checked without decoding; plain ASCII 32 bytes at a time.
-bool IsValidUtf8(QByteArrayView bytes) {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = p + bytes.size();
-    constexpr quint64 kHigh = 0x8080808080808080ull;
-    while (p < end) {
-        if (end - p >= 32) {
-            quint64 w[4];
-            memcpy(w, p, 32);
-            if (!((w[0] | w[1] | w[2] | w[3]) & kHigh)) {
-                p += 32;
-                continue;
-            }
-        }
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        uint32_t cp;
-        if ((*p & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = *p & 0x1F;
-        } else if ((*p & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = *p & 0x0F;
-        } else if ((*p & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = *p & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static const uint32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += extra + 1;
+// The length of the valid UTF-8 sequence that starts with the non-ASCII byte at p, or 0.
+int Utf8SequenceLength(const uchar* p, const uchar* end) {
+    int extra;
+    uint32_t cp;
+    if ((*p & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = *p & 0x1F;
+    } else if ((*p & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = *p & 0x0F;
+    } else if ((*p & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = *p & 0x07;
+    } else {
+        return 0;
     }
-    return true;
+    if (end - p <= extra)
+        return 0;
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static const uint32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
 }
 
-// The next section header at or after `from`: a "[" at the start of a line.
-const char* NextHeader(const char* from, const char* begin, const char* end) {
-    const char* q = from;
-    while (q < end) {
-        q = static_cast<const char*>(memchr(q, '[', size_t(end - q)));
-        if (!q)
-            return nullptr;
-        if (q == begin || IsBreak(q[-1]))
-            return q;
-        ++q;
+// What one pass over a cache file finds out about it.
+struct TFileShape {
+    std::vector<const char*> headers;     // each "[" that starts a line
+    std::vector<const char*> occurrences; // each place of the required text
+    bool caseSensitive = false;           // the mark of case-sensitive section names, ";$C"
+    bool validUtf8 = true;
+    bool ascii = true;
+
+    // Looks at another file; the lists keep their memory.
+    void Scan(const char* begin, const char* end, QByteArrayView required) {
+        headers.clear();
+        occurrences.clear();
+        caseSensitive = false;
+        validUtf8 = true;
+        ascii = true;
+        const char* checkedTo = begin; // the non-ASCII bytes before this belong to valid sequences
+        ScanBytes(
+            begin, end, '[', '$', required,
+            [&](const char* q) {
+                if (*q == '[') {
+                    if (q == begin || IsLineBreak(q[-1]))
+                        headers.push_back(q);
+                } else if (q > begin && q[-1] == ';' && q + 1 < end && q[1] == 'C') {
+                    caseSensitive = true;
+                }
+            },
+            [&](const char* q) {
+                ascii = false;
+                if (q < checkedTo)
+                    return; // a continuation byte of a sequence already checked
+                const int n = Utf8SequenceLength(reinterpret_cast<const uchar*>(q),
+                                                 reinterpret_cast<const uchar*>(end));
+                if (n == 0)
+                    validUtf8 = false;
+                checkedTo = q + std::max(n, 1);
+            },
+            [&](const char* q) { occurrences.push_back(q); });
     }
-    return nullptr;
-}
+};
 
 // A text every matching record must hold in its own lines, as written in the file; with it,
 // records without that text need no evaluation. Found only where that is certain: a
@@ -296,7 +354,7 @@ std::optional<TSubstringTest> SubstringTest(const TOperand& node) {
 // occurs in a valid UTF-8 text exactly where it occurs in the decoded text.
 std::optional<QByteArray> Utf8Of(const QString& literal) {
     QByteArray bytes = literal.toUtf8();
-    if (QString::fromUtf8(bytes) != literal)
+    if (Utf8Text(bytes) != literal)
         return std::nullopt;
     return bytes;
 }
@@ -332,6 +390,7 @@ QByteArray RequiredText(const TOperand& node) {
 // bytes, without evaluating the condition.
 struct TDirectTest {
     QString key;
+    QByteArray upperKey; // the key in capitals when it is ASCII
     QByteArray literal;
 };
 std::optional<TDirectTest> DirectTest(const TOperand& node) {
@@ -349,7 +408,11 @@ std::optional<TDirectTest> DirectTest(const TOperand& node) {
     const auto literal = Utf8Of(test->literal);
     if (!literal)
         return std::nullopt;
-    return TDirectTest{test->field->FieldName(), *literal};
+    const QString& key = test->field->FieldName();
+    QByteArray upperKey;
+    if (std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        upperKey = key.toLatin1().toUpper();
+    return TDirectTest{key, upperKey, *literal};
 }
 
 } // namespace
@@ -361,69 +424,79 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
         bytes = bytes.sliced(3);
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
+
+    // Records that do not hold the required text are not evaluated: they cannot match.
+    const QByteArray required = RequiredText(condition);
+    // Each thread keeps one, so its lists need no new memory from file to file.
+    thread_local TFileShape shape;
+    shape.Scan(begin, end, required);
     // Damaged UTF-8 and case-sensitive section names are the INI store's business.
-    if (!IsValidUtf8(bytes))
+    if (shape.caseSensitive || !shape.validUtf8)
         return std::nullopt;
-    for (const char* d = static_cast<const char*>(memchr(begin, '$', size_t(end - begin))); d;
-         d = static_cast<const char*>(memchr(d + 1, '$', size_t(end - d - 1))))
-        if (d - begin >= 1 && d[-1] == ';' && d + 1 < end && d[1] == 'C')
-            return std::nullopt;
-    const char* p = begin;
-    while (p < end && IsBreak(*p))
-        ++p;
-    if (p < end && *p != '[')
+    const std::vector<const char*>& headers = shape.headers;
+    const char* first = begin;
+    while (first < end && IsLineBreak(*first))
+        ++first;
+    if (first < end && (headers.empty() || headers.front() != first))
         return std::nullopt; // lines before the first section
 
     QStringList matches;
+    // Every match holds the required text at least once.
+    matches.reserve(
+        qsizetype(required.isEmpty() ? headers.size() : std::min(headers.size(), shape.occurrences.size())));
     TRawRecord record;
     TSpan previous{};
-    bool havePrevious = false;
-    // Records that do not hold the required text are not evaluated: they cannot match.
-    const QByteArray required = RequiredText(condition);
     const std::optional<TDirectTest> direct = DirectTest(condition);
-    const char* occurrence = nullptr; // the next place of the required text at or after p
-    const auto nextOccurrence = [&](const char* from) -> const char* {
-        if (from >= end)
-            return end;
-        const void* hit = memmem(from, size_t(end - from), required.constData(), size_t(required.size()));
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    while (p < end) {
-        const char* e = p;
-        while (e < end && !IsBreak(*e))
-            ++e;
+    size_t occurrence = 0; // the first place of the required text not before the current body
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const char* const p = headers[i];
+        const char* const bodyEnd = i + 1 < headers.size() ? headers[i + 1] : end;
+        const char* const e = FindLineBreak(p, bodyEnd);
         TSpan name{p + 1, e};
         if (name.size() > 0 && name.end[-1] == ']')
             --name.end;
         // Sections come sorted and once each, as the store orders them.
-        if (havePrevious && CompareNames(previous, name) >= 0)
+        if (i > 0 && CompareNames(previous, name) >= 0)
             return std::nullopt;
         previous = name;
-        havePrevious = true;
-        const char* bodyEnd = NextHeader(e, begin, end);
-        if (!bodyEnd)
-            bodyEnd = end;
-        record.Reset(name, {e, bodyEnd});
-        bool candidate = true;
         if (!required.isEmpty()) {
-            if (!occurrence || occurrence < e)
-                occurrence = nextOccurrence(e);
-            candidate = occurrence + required.size() <= bodyEnd;
+            const auto& places = shape.occurrences;
+            while (occurrence < places.size() && places[occurrence] < e)
+                ++occurrence;
+            if (occurrence == places.size() || places[occurrence] + required.size() > bodyEnd)
+                continue;
         }
-        if (candidate && name.size() >= 2 && name.begin[0] == 'P' && name.begin[1] == '_') {
-            bool match;
-            if (direct) {
-                const auto value = record.Find(direct->key);
-                match = value && memmem(value->begin, size_t(value->size()), direct->literal.constData(),
-                                        size_t(direct->literal.size())) != nullptr;
-            } else {
-                condition.evaluate(record);
-                match = condition.boolValue();
-            }
-            if (match)
-                matches << prefix + record.GetName();
+        if (name.size() < 2 || name.begin[0] != 'P' || name.begin[1] != '_')
+            continue;
+        record.Reset(name, {e, bodyEnd});
+        bool match;
+        if (direct) {
+            const auto value = direct->upperKey.isEmpty() ? record.Find(direct->key)
+                                                          : record.Find(direct->key, direct->upperKey);
+            match = value && FindBytes(value->begin, value->end, direct->literal) != value->end;
+        } else {
+            condition.evaluate(record);
+            match = condition.boolValue();
         }
-        p = bodyEnd;
+        if (match)
+            matches << PicturePath(prefix, {name.begin + 2, name.end}, shape.ascii);
+    }
+    return matches;
+}
+
+QStringList MatchingStoreRecords(const TIniStream& store, TOperand& condition, const QString& prefix) {
+    QStringList matches;
+    TSectEU sect;
+    for (int j = 0; j < store.Count(); ++j) {
+        const QString& section = store.getSectionNames(j);
+        if (!section.startsWith(QLatin1String("P_")))
+            continue;
+        const QString name = section.mid(2);
+        sect.SetName(name);
+        sect.setSection(&store.getsections(j));
+        condition.evaluate(sect);
+        if (condition.boolValue())
+            matches << prefix + name;
     }
     return matches;
 }

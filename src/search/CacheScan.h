@@ -6,6 +6,7 @@
 
 namespace lumo {
 
+class TIniStream;
 class TOperand;
 
 // Evaluates a compiled condition over the records of a metadata cache file straight from
@@ -16,5 +17,9 @@ class TOperand;
 // it with the INI store, which gives the same answer. Evaluation errors throw.
 std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& condition,
                                                 const QString& prefix = {});
+
+// The same for a cache already read by the INI store: the matching "P_" sections in the
+// store's order.
+QStringList MatchingStoreRecords(const TIniStream& store, TOperand& condition, const QString& prefix = {});
 
 } // namespace lumo

@@ -1,10 +1,10 @@
 // The fast reading of cache files must give exactly what the INI store gives.
-#include "common/MsgBoxScripted.h"
 #include "search/CacheScan.h"
+
+#include "common/MsgBoxScripted.h"
 #include "search/ExpressionEnvironmentExif.h"
 #include "search/ExpressionParser.h"
-#include "search/SectEU.h"
-#include "settings/Ini.h"
+#include "settings/IniStream.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -23,19 +23,7 @@ QStringList ThroughTheStore(const QByteArray& file, TOperand& condition) {
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);
     store.LoadFromStream(buffer);
-    QStringList names;
-    TSectEU sect;
-    for (int i = 0; i < store.Count(); ++i) {
-        const QString& section = store.getSectionNames(i);
-        if (!section.startsWith(QLatin1String("P_")))
-            continue;
-        sect.SetName(section.mid(2));
-        sect.setSection(&store.getsections(i));
-        condition.evaluate(sect);
-        if (condition.boolValue())
-            names << section.mid(2);
-    }
-    return names;
+    return MatchingStoreRecords(store, condition);
 }
 
 } // namespace
@@ -45,18 +33,23 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         "\xEF\xBB\xBF[P_a.jpg]\r\nT=Urlaub\r\nK=Gabi; Rom\r\nR=4\r\n\r\n[P_b.jpg]\r\nK=gabi\r\nR=2\r\n\r\n",
         "[P_a.jpg]\nK='Gabi'\n  k  = Anna\n;Kommentar\nbare Gabi text\nR=\nR=5\n[P_B.jpg]\nT=Gabi\n",
         "[P_a.jpg]\r\nK=x\r\nK=Gabi\r\n[P_c.jpg]\r\nK=K\xC3\xB6ln Gabi\r\n[P_d.jpg]\r\nS=Gabi=K\r\n",
-        "[P_x.jpg]\rK=Gabi\rR=3\r[P_y.jpg]\rK=Rom\r", // lone CRs end lines too
+        "[P_x.jpg]\rK=Gabi\rR=3\r[P_y.jpg]\rK=Rom\r",     // lone CRs end lines too
         "[P_b.jpg]\r\nK=Gabi\r\n[P_a.jpg]\r\nK=Gabi\r\n", // unsorted: left to the store
         "[P_a.jpg]\r\nK=Gabi\r\n[p_A.jpg]\r\nK=Gabi\r\n", // the same section twice, ignoring case
-        "K=Gabi\r\n[P_a.jpg]\r\nK=Gabi\r\n", // lines before the first section
-        "[P_a.jpg]\r\nK=G\xE4" "bi\r\n", // damaged UTF-8
+        "K=Gabi\r\n[P_a.jpg]\r\nK=Gabi\r\n",              // lines before the first section
+        "[P_a.jpg]\r\nK=G\xE4"
+        "bi\r\n", // damaged UTF-8
         ";$C\r\n[P_B.jpg]\r\nK=Gabi\r\n[P_a.jpg]\r\nK=Gabi\r\n",
         "[P_a.jpg]\r\nK=Gabi\r\n[Other]\r\nK=Gabi\r\n[P_c.jpg\r\nK=Gabi\r\n",
         "",
         "\xEF\xBB\xBF",
         // names past ASCII: sorted as the store compares them, and not sorted
-        "[P_a.jpg]\r\nK=Gabi\r\n[P_a\xC3\xA4.jpg]\r\nK=Gabi\r\n[P_\xC3\x84" "b.jpg]\r\nK=Gabi\r\n",
+        "[P_a.jpg]\r\nK=Gabi\r\n[P_a\xC3\xA4.jpg]\r\nK=Gabi\r\n[P_\xC3\x84"
+        "b.jpg]\r\nK=Gabi\r\n",
         "[P_\xC3\xA4.jpg]\r\nK=Gabi\r\n[P_b.jpg]\r\nK=Gabi\r\n",
+        // U+FEFF starting a name or a value is a character, not a byte order mark
+        "[P_\xEF\xBB\xBF"
+        "b.jpg]\r\nK=\xEF\xBB\xBFGabi\r\nT=\xEF\xBB\xBF\r\n",
     };
     const char* conditions[] = {
         "'Gabi' in K",
@@ -72,6 +65,7 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         "'=K' in S",
         "'Köln' in K",
         "R > 1",
+        "T = ''",
     };
     int fast = 0;
     for (const char* condition : conditions) {
@@ -92,4 +86,30 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
     EXPECT_FALSE(MatchingCacheRecords(files[6], *c.root)) << "lines outside sections";
     EXPECT_FALSE(MatchingCacheRecords(files[7], *c.root)) << "damaged UTF-8";
     EXPECT_FALSE(MatchingCacheRecords(files[8], *c.root)) << "case-sensitive names";
+}
+
+// A long file as the program writes it, with values of every length, so that headers, the
+// required text and letters past ASCII fall on every place against the blocks the scan
+// reads.
+TEST(CacheScan, LongFilesGiveWhatTheIniStoreGives) {
+    QByteArray file = "\xEF\xBB\xBF";
+    for (int i = 0; i < 600; ++i) {
+        const QByteArray pad = i % 5 ? QByteArray(i % 37, 'x') : QByteArray("\xC3\xB6").repeated(i % 23);
+        file += QStringLiteral("[P_IMG_%1.jpg]\r\n").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        file += "T=" + pad + (i % 7 == 0 ? "Gabi" : "") + "\r\n";
+        file += "K=" + QByteArray(i % 3 ? "Gabi; " : "Anna; ") + QByteArray(i % 11, 'y') + "K\xC3\xB6ln\r\n";
+        file += "R=" + QByteArray::number(i % 6) + "\r\nDO=20170523\r\n\r\n";
+    }
+    const char* conditions[] = {"'Gabi' in K",  "'Gabi' in T",           "'Gabi' in K and R>=3",
+                                "'Köln' in __", "'GABI' in (T).ToUpper", "'y' in K",
+                                "R = 0"};
+    for (const char* condition : conditions) {
+        TCompiledCondition c = CompileCondition(QString::fromUtf8(condition), PictureSearchEnvironment());
+        ASSERT_TRUE(c.root) << condition;
+        const auto scanned = MatchingCacheRecords(file, *c.root);
+        ASSERT_TRUE(scanned) << condition;
+        const QStringList reference = ThroughTheStore(file, *c.root);
+        EXPECT_FALSE(reference.isEmpty()) << condition;
+        EXPECT_EQ(*scanned, reference) << condition;
+    }
 }
