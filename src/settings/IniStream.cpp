@@ -337,8 +337,11 @@ QStringList TIniStream::DecodeLines(const QByteArray& raw, int& failedLine) {
 }
 
 void TIniStream::LoadFromStream(QIODevice& stream) {
+    LoadFromBytes(stream.readAll());
+}
+
+void TIniStream::LoadFromBytes(const QByteArray& raw) {
     FSections.Clear();
-    const QByteArray raw = stream.readAll();
     if (FEncoding == TIniEncoding::None && raw.startsWith(kUtf8Bom))
         FEncoding = TIniEncoding::UTF8;
     int failed = 0;

@@ -68,8 +68,10 @@ public:
     // -- whole-file forms
     // Adds lines as a file's lines (headers, comments, ";$C").
     void LoadFromList(const QStringList& list);
-    // Clears the store and reads bytes as a file (byte-order mark detected and kept).
+    // Clear the store and read the stream's or the given bytes as a file (byte-order mark
+    // detected and kept).
     void LoadFromStream(QIODevice& stream);
+    void LoadFromBytes(const QByteArray& raw);
     QStringList SaveToList() const;
     QByteArray SaveToBytes(TIniEncoding encoding) const;
     void SaveToStream(QIODevice& stream, std::optional<TIniEncoding> encoding);

@@ -8,7 +8,6 @@
 #include "search/ExpressionParser.h"
 #include "settings/IniStream.h"
 
-#include <QBuffer>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     TIniStream store;
     store.SetEncoding(TIniEncoding::UTF8);
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    store.LoadFromStream(buffer);
+    store.LoadFromBytes(file);
     for (size_t i = 0; i < conditions.size(); ++i) {
         TOperand& condition = *conditions[i];
         try {

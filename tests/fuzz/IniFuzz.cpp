@@ -1,7 +1,6 @@
 // Fuzz target: the INI store's loader, writer and typed reads on arbitrary bytes.
 #include "settings/Ini.h"
 
-#include <QBuffer>
 #include <cstdint>
 
 using namespace lumo;
@@ -11,17 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (TIniEncoding enc : {TIniEncoding::None, TIniEncoding::UTF8}) {
         TIniStream store;
         store.SetEncoding(enc);
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        store.LoadFromStream(buffer);
+        store.LoadFromBytes(bytes);
         const QByteArray saved = store.SaveToBytes(enc);
         // Whatever was loaded must load again from what was written.
         TIniStream again;
-        QBuffer second;
-        second.setData(saved);
-        second.open(QIODevice::ReadOnly);
-        again.LoadFromStream(second);
+        again.LoadFromBytes(saved);
         for (int i = 0; i < store.Count() && i < 8; ++i) {
             const QString name = store.getSectionNames(i);
             const TIniSection& s = store.getsections(i);

@@ -33,10 +33,6 @@ void SetTime(const QString& path, const QDateTime& t) {
     f.setFileTime(t, QFileDevice::FileModificationTime);
 }
 
-QString Ts(const QString& path) {
-    return FileTimeStampText(path);
-}
-
 const QDateTime kWhen(QDate(2019, 7, 1), QTime(12, 0, 0));
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "settings/IniStream.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -19,10 +18,7 @@ QStringList ThroughTheStore(const QByteArray& file, TOperand& condition) {
     TScopedScriptedMsgBox quiet;
     TIniStream store;
     store.SetEncoding(TIniEncoding::UTF8);
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    store.LoadFromStream(buffer);
+    store.LoadFromBytes(file);
     return MatchingStoreRecords(store, condition);
 }
 
