@@ -4,7 +4,7 @@
 #include "common/PictureFormat.h"
 #include "metadata/ExifDataEx.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 namespace lumo {
 
@@ -42,8 +42,9 @@ QString WindowsFileTimeText(const QDateTime& t) {
 }
 
 QString FileTimeStampText(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() ? WindowsFileTimeText(info.lastModified()) : QString();
+    // Taken in UTC: a local time would look up the time zone for every picture.
+    const QDateTime modified = QFile(path).fileTime(QFileDevice::FileModificationTime);
+    return modified.isValid() ? WindowsFileTimeText(modified) : QString();
 }
 
 QStringList PictureMetadataLines(const QString& path, const TExifDataEx* record) {
