@@ -2,7 +2,12 @@
 #include "common/MsgBoxScripted.h"
 #include "imaging/JpegCodec.h"
 #include "metadata/ExifFile.h"
+#include "common/PictureFiles.h"
+#include "search/CacheScan.h"
+#include "search/ExpressionEnvironmentExif.h"
+#include "search/ExpressionParser.h"
 #include "search/PictureSearch.h"
+#include "settings/IniStream.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -95,6 +100,64 @@ TEST_F(PictureSearch, ConditionErrors) {
     EXPECT_FALSE(FindPicturesByCondition(QString(), list, top)) << "an empty condition shows an empty message";
     EXPECT_EQ(box->Requests().back().text, QString());
     EXPECT_THROW(FindPicturesByCondition(QStringLiteral("R >= 3 and K"), list, top), ELumoError);
+}
+
+// A wide tree of caches in every form the search meets: the plain form read straight from
+// the bytes, files that need the INI store (unsorted, case-sensitive names), folders without
+// a cache. The result must be each folder's matches in the order of the walk, however the
+// folders were shared out between the threads.
+TEST(FolderSearch, ManyFoldersGiveTheWalkOrder) {
+    QTemporaryDir dir;
+    const QString top = dir.path() + u'/';
+    for (int i = 0; i < 60; ++i) {
+        const QString folder = top + QStringLiteral("f%1/").arg(i / 6) + (i % 6 ? QStringLiteral("s%1/").arg(i) : QString());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (i % 10 == 9)
+            continue; // no cache: built from the (missing) pictures
+        QByteArray file = i % 7 == 3 ? ";$C\r\n" : "\xEF\xBB\xBF";
+        for (int j = 0; j < 40; ++j) {
+            const int k = i % 5 == 4 ? 39 - j : j; // every fifth one unsorted
+            file += QStringLiteral("[P_IMG_%1_%2.jpg]\r\nK=%3\r\nR=%4\r\n\r\n")
+                        .arg(i)
+                        .arg(k, 2, 10, QLatin1Char('0'))
+                        .arg((i + k) % 3 ? QStringLiteral("Gabi; Rom") : QStringLiteral("Anna"))
+                        .arg(k % 6)
+                        .toUtf8();
+        }
+        WriteAll(folder + QStringLiteral("ExifCol.txt"), file);
+    }
+    const QString condition = QStringLiteral("'Gabi' in K and R >= 2");
+    auto root = CompileCondition(condition, PictureSearchEnvironment()).root;
+    QStringList folders = {top};
+    folders << SubfoldersDepthFirst(top, false);
+    std::vector<QStringList> perFolder;
+    for (const QString& folder : folders) {
+        TIniStream store;
+        store.SetEncoding(TIniEncoding::UTF8);
+        store.LoadFromBytes(ReadAll(folder + QStringLiteral("ExifCol.txt")));
+        perFolder.push_back(MatchingStoreRecords(store, *root, folder));
+    }
+
+    QStringList visited;
+    QStringList result;
+    ASSERT_TRUE(FindPicturesByCondition(condition, result, top, [&](const QString& d) {
+        visited << d;
+        return true;
+    }));
+    EXPECT_EQ(visited, folders);
+    QStringList expected;
+    for (const QStringList& matches : perFolder)
+        expected << matches;
+    EXPECT_GT(expected.size(), 500);
+    EXPECT_EQ(result, expected);
+
+    // Stopped before the 25th folder: exactly the matches of the 24 before it.
+    QStringList partial;
+    FindPicturesByCondition(condition, partial, top, [&](const QString& d) { return d != folders[24]; });
+    QStringList before;
+    for (int i = 0; i < 24; ++i)
+        before << perFolder[size_t(i)];
+    EXPECT_EQ(partial, before);
 }
 
 TEST(SearchPanel, BuildsTheConditionFromItsInputs) {
