@@ -71,8 +71,8 @@ QStringList PictureMetadataLines(const QString& path, const TExifDataEx* record)
             add("R", QString::number(rating));
         original = record->Date(TExifDate::Original);
     }
-    const QString dateOut = original ? original->toString(QStringLiteral("yyyyMMdd"))
-                                     : FileNameDateText(path, true, false);
+    const QString dateOut =
+        original ? original->toString(QStringLiteral("yyyyMMdd")) : FileNameDateText(path, true, false);
     if (!dateOut.isEmpty())
         lines << QStringLiteral("DO=") + dateOut;
     if (lines.isEmpty())

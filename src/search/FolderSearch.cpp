@@ -12,12 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace lumo {
 
@@ -110,18 +110,27 @@ void RunWorker(TSharedWork& work, TOperand& condition) {
     }
 }
 
-// Stops the workers and waits for them however the search ends.
-struct TWorkerPool {
-    TSharedWork& work;
-    QThreadPool pool;
-    ~TWorkerPool() {
+// The worker threads; however the search ends, they are stopped and joined.
+class TWorkers {
+public:
+    explicit TWorkers(TSharedWork& work) : FWork(work) {}
+    TWorkers(const TWorkers&) = delete;
+    TWorkers& operator=(const TWorkers&) = delete;
+    ~TWorkers() {
         {
-            std::lock_guard lock(work.mutex);
-            work.stop = true;
+            std::lock_guard lock(FWork.mutex);
+            FWork.stop = true;
         }
-        work.moreWork.notify_all();
-        pool.waitForDone();
+        FWork.moreWork.notify_all();
+        FThreads.clear(); // joins
     }
+    void Start(TOperand& condition) {
+        FThreads.emplace_back([this, &condition] { RunWorker(FWork, condition); });
+    }
+
+private:
+    TSharedWork& FWork;
+    std::vector<std::jthread> FThreads;
 };
 
 } // namespace
@@ -135,10 +144,9 @@ QStringList SearchFolderTree(const QString& condition, TOperand& compiled, const
         copies.push_back(CompileCondition(condition, PictureSearchEnvironment()).root);
 
     TSharedWork work;
-    TWorkerPool pool{work, {}};
-    pool.pool.setMaxThreadCount(workers);
+    TWorkers threads(work);
     for (auto& copy : copies)
-        pool.pool.start([&work, root = copy.get()] { RunWorker(work, *root); });
+        threads.Start(*copy);
 
     // A few folders wait for each worker; more would only delay the first progress report.
     const size_t ahead = size_t(16 * (workers + 1));

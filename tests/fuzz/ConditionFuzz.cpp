@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TIniSection record = [] {
         TIniSection s;
         s.SetKWSectionLines({QStringLiteral("T=Urlaub am See (2017)"), QStringLiteral("K=Gabi; Rom"),
-                             QStringLiteral("R=4"), QStringLiteral("C=x=\"a\"+\"b\""), QStringLiteral("DO=20170523")});
+                             QStringLiteral("R=4"), QStringLiteral("C=x=\"a\"+\"b\""),
+                             QStringLiteral("DO=20170523")});
         return s;
     }();
     TSectEU sect;

@@ -1,12 +1,13 @@
+#include "search/PictureSearch.h"
+
 #include "common/Errors.h"
 #include "common/MsgBoxScripted.h"
+#include "common/PictureFiles.h"
 #include "imaging/JpegCodec.h"
 #include "metadata/ExifFile.h"
-#include "common/PictureFiles.h"
 #include "search/CacheScan.h"
 #include "search/ExpressionEnvironmentExif.h"
 #include "search/ExpressionParser.h"
-#include "search/PictureSearch.h"
 #include "settings/IniStream.h"
 #include "support/TestSupport.h"
 
@@ -44,7 +45,8 @@ protected:
         r.SetTitle(title);
         r.SetRating(rating);
         StoreExif(path, r);
-        QFile::remove(QFileInfo(path).absolutePath() + QStringLiteral("/ExifCol.txt")); // searched folders build it
+        QFile::remove(QFileInfo(path).absolutePath() +
+                      QStringLiteral("/ExifCol.txt")); // searched folders build it
     }
     QStringList Find(const QString& condition, QStringList list = {}, bool folderMode = true) {
         FindPicturesByCondition(condition, list, folderMode ? top : QString());
@@ -71,17 +73,19 @@ TEST_F(PictureSearch, FolderSearchWalksTheTreeAndBuildsMissingCaches) {
         << "a minimum rating excludes pictures without one";
     EXPECT_EQ(Find(BuildSearchCondition(QStringLiteral("It's"), QStringLiteral("T"), false, 0)),
               QStringList{top + QStringLiteral("2017/IMG_0001.jpg")});
-    EXPECT_EQ(Find(QStringLiteral("'K=' in __")).size(), 3) << "all fields: the whole record text, keys included";
+    EXPECT_EQ(Find(QStringLiteral("'K=' in __")).size(), 3)
+        << "all fields: the whole record text, keys included";
     EXPECT_EQ(Find(QStringLiteral("_ = 'IMG_0001.jpg'")).size(), 1);
     // A progress callback that says stop ends the search with what was found.
     QStringList partial;
-    FindPicturesByCondition(QStringLiteral("R >= 0"), partial, top, [&](const QString& d) { return d == top; });
+    FindPicturesByCondition(QStringLiteral("R >= 0"), partial, top,
+                            [&](const QString& d) { return d == top; });
     EXPECT_EQ(partial, QStringList{top + QStringLiteral("a.jpg")});
 }
 
 TEST_F(PictureSearch, ListSearchReadsThePicturesAndKeepsTheOrder) {
-    const QStringList candidates = {top + QStringLiteral("2017/Rom/b.jpg"), top + QStringLiteral("2017/IMG_0001.jpg"),
-                                    top + QStringLiteral("a.jpg")};
+    const QStringList candidates = {top + QStringLiteral("2017/Rom/b.jpg"),
+                                    top + QStringLiteral("2017/IMG_0001.jpg"), top + QStringLiteral("a.jpg")};
     EXPECT_EQ(Find(QStringLiteral("R >= 3"), candidates, false),
               (QStringList{top + QStringLiteral("2017/IMG_0001.jpg"), top + QStringLiteral("a.jpg")}));
     EXPECT_TRUE(Find(QStringLiteral("_ = 'IMG_0001.jpg'"), candidates, false).isEmpty())
@@ -97,7 +101,8 @@ TEST_F(PictureSearch, ConditionErrors) {
     ASSERT_EQ(box->Requests().size(), 1u);
     EXPECT_EQ(box->Requests()[0].operation, QStringLiteral("ErrInfo"));
     EXPECT_EQ(box->Requests()[0].text, QStringLiteral("nach and wird ein Operand erwartet"));
-    EXPECT_FALSE(FindPicturesByCondition(QString(), list, top)) << "an empty condition shows an empty message";
+    EXPECT_FALSE(FindPicturesByCondition(QString(), list, top))
+        << "an empty condition shows an empty message";
     EXPECT_EQ(box->Requests().back().text, QString());
     EXPECT_THROW(FindPicturesByCondition(QStringLiteral("R >= 3 and K"), list, top), ELumoError);
 }
@@ -110,7 +115,8 @@ TEST(FolderSearch, ManyFoldersGiveTheWalkOrder) {
     QTemporaryDir dir;
     const QString top = dir.path() + u'/';
     for (int i = 0; i < 60; ++i) {
-        const QString folder = top + QStringLiteral("f%1/").arg(i / 6) + (i % 6 ? QStringLiteral("s%1/").arg(i) : QString());
+        const QString folder =
+            top + QStringLiteral("f%1/").arg(i / 6) + (i % 6 ? QStringLiteral("s%1/").arg(i) : QString());
         ASSERT_TRUE(QDir().mkpath(folder));
         if (i % 10 == 9)
             continue; // no cache: built from the (missing) pictures
@@ -161,10 +167,13 @@ TEST(FolderSearch, ManyFoldersGiveTheWalkOrder) {
 }
 
 TEST(SearchPanel, BuildsTheConditionFromItsInputs) {
-    EXPECT_EQ(BuildSearchCondition(QStringLiteral("Gabi"), QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C"), true, 3),
+    EXPECT_EQ(BuildSearchCondition(QStringLiteral("Gabi"),
+                                   QStringLiteral("T & \" \" & S & \" \" & D & \" \" & C"), true, 3),
               QStringLiteral("'GABI' in (T & \" \" & S & \" \" & D & \" \" & C).ToUpper and R>=3"));
-    EXPECT_EQ(BuildSearchCondition(QStringLiteral("l'eau"), QStringLiteral("__"), false, 0), QStringLiteral("'l''eau' in __"));
-    EXPECT_EQ(BuildSearchCondition(QStringLiteral("straße"), QStringLiteral("K"), true, 0), QStringLiteral("'STRASSE' in (K).ToUpper"));
+    EXPECT_EQ(BuildSearchCondition(QStringLiteral("l'eau"), QStringLiteral("__"), false, 0),
+              QStringLiteral("'l''eau' in __"));
+    EXPECT_EQ(BuildSearchCondition(QStringLiteral("straße"), QStringLiteral("K"), true, 0),
+              QStringLiteral("'STRASSE' in (K).ToUpper"));
     EXPECT_EQ(SearchFieldChoices().size(), 12u);
     EXPECT_EQ(SearchFieldChoices()[0].expression, QStringLiteral("__"));
     EXPECT_EQ(SearchFieldChoices()[7].item, QStringLiteral("B= Beschreibung"));
