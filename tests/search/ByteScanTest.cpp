@@ -26,7 +26,7 @@ TEST(ByteScan, BlocksGiveWhatThePlainLoopGives) {
     std::mt19937 random(20261212);
     const QByteArray needles[] = {"", "G", "Ga", "Gab", "Gabi", "GabiGabiGabiGabiGabi", "\xC3\xB6", "[$"};
     for (int round = 0; round < 400; ++round) {
-        const QByteArray bytes = RandomBytes(random, round % 97);
+        const QByteArray bytes = RandomBytes(random, round % 157);
         const char* const begin = bytes.constData();
         const char* const end = begin + bytes.size();
         for (const QByteArray& needle : needles) {
