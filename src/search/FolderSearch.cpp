@@ -190,7 +190,7 @@ QStringList SearchFolderTree(const QString& condition, TOperand& compiled, const
         if (!result.error.isEmpty())
             throw ELumoError(result.error);
         if (result.names) {
-            list << *result.names;
+            list.append(std::move(*result.names));
             continue;
         }
         list << MatchingStoreRecords(*LoadOrBuildCache(d), compiled, d);
