@@ -148,7 +148,8 @@ QStringList SearchFolderTree(const QString& condition, TOperand& compiled, const
     for (auto& copy : copies)
         threads.Start(*copy);
 
-    // A few folders wait for each worker; more would only delay the first progress report.
+    // The walk stays this many folders ahead of the merging, so the workers never run dry;
+    // walking much further ahead would only delay the first progress report.
     const size_t ahead = size_t(16 * (workers + 1));
     TFolderWalk walk(folder);
     bool walking = true;
