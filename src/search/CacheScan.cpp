@@ -165,12 +165,15 @@ public:
     QString GetData() override {
         QByteArray text;
         text.reserve(body.size());
+        bool first = true;
         ForEachLine(body, [&](TSpan line) {
             TRawLine l;
             if (!ParseLine(line, l))
                 return false;
-            if (!text.isEmpty())
+            // A line can give an empty text ("=''"); it still counts as a line.
+            if (!first)
                 text += '\r';
+            first = false;
             if (l.key.size() > 0) {
                 text.append(l.key.begin, l.key.size());
                 text += '=';

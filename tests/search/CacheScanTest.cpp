@@ -46,6 +46,7 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         // U+FEFF starting a name or a value is a character, not a byte order mark
         "[P_\xEF\xBB\xBF"
         "b.jpg]\r\nK=\xEF\xBB\xBFGabi\r\nT=\xEF\xBB\xBF\r\n",
+        "[P_a.jpg]\n=''\nx\n", // a first line whose text is empty
     };
     const char* conditions[] = {
         "'Gabi' in K",
@@ -62,6 +63,7 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         "'Köln' in K",
         "R > 1",
         "T = ''",
+        "'\r' in __",
     };
     int fast = 0;
     for (const char* condition : conditions) {
