@@ -16,10 +16,19 @@ using namespace lumo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const texts[] = {
-        "'Gabi' in K",     "'Gabi' in K and R>=3", "'GABI' in (K).ToUpper",
-        "'Gabi' in __",    "'K=Gabi' in __",       "'ö' in T or 'a' in _K",
-        "not 'Gabi' in K", "F = 'a.jpg'",          "'[' in C",
+        "'Gabi' in K",
+        "'Gabi' in K and R>=3",
+        "'GABI' in (K).ToUpper",
+        "'Gabi' in __",
+        "'K=Gabi' in __",
+        "'ö' in T or 'a' in _K",
+        "not 'Gabi' in K",
+        "F = 'a.jpg'",
+        "'[' in C",
         "'\r' in __",
+        "_ = 'a.jpg' or 'Gabi' in _",
+        "R > 1",
+        "'a' in __ and 'Gab' in K",
     };
     static std::vector<std::unique_ptr<TOperand>> conditions = [] {
         std::vector<std::unique_ptr<TOperand>> list;
