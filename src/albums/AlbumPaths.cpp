@@ -37,8 +37,14 @@ QString RelativePicturePath(const QString& base, const QString& path) {
 }
 
 QString ResolvePicturePath(const QString& base, const QString& line) {
-    if (IsFullPathLine(line))
+    if (IsFullPathLine(line)) {
+        // On a system without drives, a drive or network path was written on another system:
+        // its backslashes and ".." are not this system's, so cleaning it here would turn it
+        // into a relative path that reads back as another picture. It is kept as written.
+        if (QDir::separator() == u'/' && !line.startsWith(u'/'))
+            return line;
         return QDir::cleanPath(QDir::fromNativeSeparators(line));
+    }
     QString rest = line;
     rest.replace(u'\\', u'/');
     QString b = IncludeTrailingSeparator(QDir::fromNativeSeparators(base));

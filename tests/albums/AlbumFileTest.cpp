@@ -97,6 +97,12 @@ TEST_F(AlbumFile, LoadsToTheExpectedTreeAndSavesTheExpectedText) {
          "A\r\n2017/a.jpg\r\n../Scans/b.jpg\r\nD:\\x.jpg\r\n",
          "A\n  @/Bilder/2017/a.jpg\n  @/Scans/b.jpg\n  D:\\x.jpg",
          {}},
+        {"drive paths from another system stay as written, also with \"..\"",
+         "\x02"
+         "A\r\nG:\\x\\..\\a.jpg\r\nG:/../b.jpg\r\n",
+         "A\n  G:/../b.jpg\n  G:\\x\\..\\a.jpg",
+         "\x02"
+         "A\r\nG:/../b.jpg\r\nG:\\x\\..\\a.jpg\r\n"},
         {"backslashes from another system",
          "\x02"
          "A\r\n2017\\a.jpg\r\n..\\Scans\\b.jpg\r\n",
