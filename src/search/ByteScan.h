@@ -5,6 +5,7 @@
 // plain loop beside it gives.
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
