@@ -46,7 +46,9 @@ void SortChildren(std::vector<std::unique_ptr<TAlbumNode>>& children) {
 
 } // namespace
 
-// Announces a change of the albums' structure to the views before and after it.
+// Announces a change of the albums' structure to the views before and after it. It must
+// live longer than any lock on the tree: the views read the tree, and so take its lock, as
+// soon as they hear of the change.
 class TAlbumTree::TStructureChange {
 public:
     explicit TStructureChange(TAlbumTree& tree) : FTree(tree) { emit FTree.StructureAboutToChange(); }
@@ -116,10 +118,12 @@ void TAlbumTree::SetModified() {
 
 TAlbumNode* TAlbumTree::AddAlbum(TAlbumNode* parent, const QString& name) {
     TAlbumNode* owner = parent ? parent : FRoot.get();
+    if (checking())
+        return nullptr;
+    TStructureChange change(*this);
     auto lock = LockForChange();
     if (!lock)
         return nullptr;
-    TStructureChange change(*this);
     owner->InsertChild(owner->Count(), std::make_unique<TAlbumNode>(this, name, owner));
     FModified = true;
     return owner->FChildren.back().get();
@@ -129,10 +133,12 @@ TAlbumNode* TAlbumTree::InsertAlbumBefore(TAlbumNode* sibling, const QString& na
     if (!sibling)
         return AddAlbum(nullptr, name);
     TAlbumNode* owner = sibling->FParent;
+    if (checking())
+        return nullptr;
+    TStructureChange change(*this);
     auto lock = LockForChange();
     if (!lock)
         return nullptr;
-    TStructureChange change(*this);
     const int at = sibling->Index();
     owner->InsertChild(at, std::make_unique<TAlbumNode>(this, name, owner));
     FModified = true;
@@ -143,11 +149,13 @@ bool TAlbumTree::DeleteAlbum(TAlbumNode* node) {
     if (!node || !Contains(node))
         return false;
     TAlbumNode* next = nullptr;
+    if (checking())
+        return false;
     {
+        TStructureChange change(*this);
         auto lock = LockForChange();
         if (!lock)
             return false;
-        TStructureChange change(*this);
         const int at = node->Index();
         TAlbumNode* owner = node->FParent;
         if (at > 0)
@@ -172,10 +180,12 @@ bool TAlbumTree::MoveAlbum(TAlbumNode* node, TAlbumNode* newParent) {
     if (!node || node == newParent || node->IsAncestorOf(newParent))
         return false;
     TAlbumNode* owner = newParent ? newParent : FRoot.get();
+    if (checking())
+        return false;
+    TStructureChange change(*this);
     auto lock = LockForChange();
     if (!lock)
         return false;
-    TStructureChange change(*this);
     std::unique_ptr<TAlbumNode> moved = node->FParent->TakeChild(node->Index());
     owner->InsertChild(owner->Count(), std::move(moved));
     FModified = true;
@@ -183,10 +193,12 @@ bool TAlbumTree::MoveAlbum(TAlbumNode* node, TAlbumNode* newParent) {
 }
 
 bool TAlbumTree::SortAlbums() {
+    if (checking())
+        return false;
+    TStructureChange change(*this);
     auto lock = LockForChange();
     if (!lock)
         return false;
-    TStructureChange change(*this);
     SortChildren(FRoot->FChildren);
     ForEach([](TAlbumNode& n) { SortChildren(n.FChildren); });
     FModified = true;

@@ -221,3 +221,52 @@ TEST_F(AlbumController, TheViewDrawsTheMarkAndKeepsExpansionInTheTree) {
     view.collapse(view.Model().IndexOf(a));
     EXPECT_FALSE(a->Expanded());
 }
+
+// The views read the tree (and so take its lock) as soon as they hear of a change: every
+// structure command must tell them after the lock is given up, also while a shown picture
+// makes the view ask each album whether it holds it.
+TEST_F(AlbumController, StructureCommandsWithAPictureShownAndAViewAttached) {
+    tree.SetAlbumFolder(dir.path());
+    TAlbumNode* a = tree.AddAlbum(nullptr, QStringLiteral("Zoo"));
+    TAlbumNode* b = tree.AddAlbum(a, QStringLiteral("Affen"));
+    tree.AddAlbum(nullptr, QStringLiteral("Berge"));
+    b->Add(QStringLiteral("/p/x.jpg"), true);
+    tree.SetExpanded(a, true);
+    TAlbumTreeView view(controller);
+    view.resize(240, 200);
+    controller.SetShownPicture(QStringLiteral("/p/x.jpg"));
+    view.Model().SetShownPicture(QStringLiteral("/p/x.jpg"));
+    view.show();
+    box->SetResponder([](const TMsgRequest&) { return int(mr_Yes); });
+
+    const struct {
+        const char* what;
+        TAlbumCommand command;
+    } cases[] = {
+        {"neuer Unterordner", TAlbumCommand::NewChild},
+        {"neuer Nachbarordner", TAlbumCommand::NewSibling},
+        {"alphabetisch sortieren", TAlbumCommand::Sort},
+        {"Ordner entfernen", TAlbumCommand::Remove},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SetPopUpNode(b);
+        TWatchdog watch(c.what, 20);
+        const int before = tree.AlbumCount();
+        controller.Execute(c.command);
+        tree.CloseEdit();
+        view.viewport()->grab(); // the view draws every album, asking each for the picture
+        EXPECT_EQ(tree.AlbumCount() - before, c.command == TAlbumCommand::Remove ? -1
+                                              : c.command == TAlbumCommand::Sort ? 0
+                                                                                 : 1);
+    }
+    {
+        TWatchdog watch("moving an album", 20);
+        EXPECT_TRUE(tree.MoveAlbum(tree.First(), nullptr));
+        view.viewport()->grab();
+    }
+    QStringList order;
+    tree.ForEach([&](TAlbumNode& n) { order << n.Path(); });
+    // Sorted, the new sibling (selected for its name) removed, the first album moved last.
+    EXPECT_EQ(order, (QStringList{"Zoo", "Zoo\\Affen", "Zoo\\Affen\\neu", "Berge"}));
+}

@@ -8,11 +8,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace lumo::test {
 
 QString TestDataDir() {
-    const QStringList candidates = {qEnvironmentVariable("LUMO_TESTDATA"), QStringLiteral(LUMO_DEFAULT_TESTDATA)};
+    const QStringList candidates = {qEnvironmentVariable("LUMO_TESTDATA"),
+                                    QStringLiteral(LUMO_DEFAULT_TESTDATA)};
     for (const QString& c : candidates)
         if (!c.isEmpty() && QDir(c + QStringLiteral("/real")).exists())
             return QDir(c).absolutePath() + u'/';
@@ -106,6 +110,25 @@ QList<QVariantMap> ExifToolRead(const QStringList& files, const QStringList& tag
 
 bool HaveProgram(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+TWatchdog::TWatchdog(const char* what, int seconds)
+    : FThread([this, what, seconds] {
+          std::unique_lock lock(FMutex);
+          if (!FDone.wait_for(lock, std::chrono::seconds(seconds), [this] { return FLeft; })) {
+              std::fprintf(stderr, "Hangs: %s (still running after %d s)\n", what, seconds);
+              std::fflush(stderr);
+              std::_Exit(1);
+          }
+      }) {}
+
+TWatchdog::~TWatchdog() {
+    {
+        std::lock_guard lock(FMutex);
+        FLeft = true;
+    }
+    FDone.notify_one();
+    FThread.join();
 }
 
 } // namespace lumo::test

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -55,6 +58,22 @@ QList<TJpegSegment> JpegSegments(const QByteArray& jpeg);
 
 // Runs exiftool on files and returns one JSON object per file (keys without group names).
 QList<QVariantMap> ExifToolRead(const QStringList& files, const QStringList& tags);
+
+// Ends the test program with a message when the scope is not left within `seconds`: a
+// test of a former hang fails at once and says why, instead of waiting for the time-out.
+class TWatchdog {
+public:
+    TWatchdog(const char* what, int seconds);
+    ~TWatchdog();
+    TWatchdog(const TWatchdog&) = delete;
+    TWatchdog& operator=(const TWatchdog&) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FDone;
+    bool FLeft = false;
+    std::thread FThread;
+};
 
 } // namespace lumo::test
 
