@@ -3,7 +3,9 @@
 #include "app/DialogServiceWin.h"
 #include "app/Form1.h"
 #include "app/InstanceProtocol.h"
+#include "app/LumoApplication.h"
 #include "app/MsgBoxWin.h"
+#include "common/ErrorHandler.h"
 #include "common/Errors.h"
 #include "common/ProgramInfo.h"
 #include "platform/LocalSocketInstance.h"
@@ -30,7 +32,7 @@ void LoadGermanTranslations(QApplication& app) {
 } // namespace
 
 int RunDesktopProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TLumoApplication app(argc, argv);
     InitProgramInfo(QCoreApplication::applicationFilePath(), BuiltVersionText());
     QCoreApplication::setApplicationName(ProgramInfo().programName);
     QCoreApplication::setApplicationVersion(ProgramInfo().versionText);
@@ -62,18 +64,27 @@ int RunDesktopProgram(int argc, char** argv) {
         ~TReleaseSettings() { SetSettings(nullptr); }
     } releaseSettings;
 
-    TForm1 form;
-    msgBox->SetMainWindow(&form);
-    dialogs->SetMainWindow(&form);
-    QObject::connect(&channel, &TInstanceChannel::MessageReceived, &form, &TForm1::HandleInstanceMessage);
+    // An error while the window is made up ends the start with its message, not with an abort.
+    std::unique_ptr<TForm1> form;
+    try {
+        form = std::make_unique<TForm1>();
+    } catch (...) {
+        ShowUnhandledError(std::current_exception());
+        return 1;
+    }
+    msgBox->SetMainWindow(form.get());
+    dialogs->SetMainWindow(form.get());
+    QObject::connect(&channel, &TInstanceChannel::MessageReceived, form.get(),
+                     &TForm1::HandleInstanceMessage);
 
     // A session end or a kill closes the window the way the user would, with all its saving.
     TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::TerminationRequested, &form, &QWidget::close);
+    QObject::connect(&termination, &TTerminationSignals::TerminationRequested, form.get(), &QWidget::close);
 
-    form.show();
+    form->show();
     if (!decision.openPath.isEmpty())
-        QTimer::singleShot(0, &form, [&form, path = decision.openPath] { form.OpenRequestedPicture(path); });
+        QTimer::singleShot(0, form.get(),
+                           [f = form.get(), path = decision.openPath] { f->OpenRequestedPicture(path); });
     return app.exec();
 }
 

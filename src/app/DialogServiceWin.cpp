@@ -1,6 +1,7 @@
 #include "app/DialogServiceWin.h"
 
 #include "common/FileNames.h"
+#include "common/UiThread.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -37,6 +38,12 @@ std::optional<QString> ChooseFromList(QWidget* parent, const QString& title, con
 } // namespace
 
 std::optional<QStringList> TDialogServiceWin::Run(const TFileDialogRequest& request) {
+    if (!OnUiThread()) {
+        // Dialogs belong to the user-interface thread; a worker asks through RunOnUiThread.
+        // Refused here, the dialog counts as cancelled.
+        Q_ASSERT_X(false, "TDialogServiceWin::Run", "file dialog asked for off the user-interface thread");
+        return std::nullopt;
+    }
     QWidget* parent = FMainWindow ? FMainWindow.data() : QApplication::activeWindow();
     QString start = request.startFolder;
     if (!request.fileName.isEmpty())

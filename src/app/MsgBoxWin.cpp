@@ -1,6 +1,7 @@
 #include "app/MsgBoxWin.h"
 
 #include "common/ProgramInfo.h"
+#include "common/UiThread.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,6 +68,16 @@ QMessageBox::Icon IconOf(TMsgKind kind) {
 } // namespace
 
 int TMsgBoxWin::Show(const TMsgRequest& request) {
+    if (!OnUiThread()) {
+        // A worker hands its messages over instead (RunOnUiThread, a queued call or a log). A
+        // dialog built here would touch widgets off their thread, and a worker waiting for an
+        // answer could hang the program while it closes and waits for that worker. So the
+        // message is shown later on the user-interface thread and the worker gets the answer
+        // of a dialog closed without choosing.
+        Q_ASSERT_X(false, "TMsgBoxWin::Show", "message box asked for off the user-interface thread");
+        PostToUiThread([request] { MsgBox().Show(request); });
+        return EscapeResult(request);
+    }
     QWidget* parent = FMainWindow ? FMainWindow.data() : QApplication::activeWindow();
     QMessageBox box(parent);
     box.setIcon(IconOf(request.kind));

@@ -8,7 +8,10 @@
 #include "catalogue/FolderListing.h"
 #include "catalogue/Thumbnails.h"
 #include "common/BusyCursor.h"
+#include "common/Errors.h"
 #include "common/FileNames.h"
+#include "common/MsgBox.h"
+#include "common/UiThread.h"
 #include "metadata/MetadataCache.h"
 #include "settings/FolderSettings.h"
 #include "settings/Setting.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -53,6 +57,11 @@ void TBrowseController::LeaveFolder() {
 void TBrowseController::LoadFolder() {
     if (FLoading)
         return;
+    // However the load ends, even by an error shown to the user, the next one may run.
+    struct TLoadingFlag {
+        bool& loading;
+        ~TLoadingFlag() { loading = false; }
+    } loadingFlag{FLoading};
     FLoading = true;
     TBusyCursor busy;
     LeaveFolder();
@@ -102,18 +111,53 @@ void TBrowseController::LoadFolder() {
         FTree->SelectPath(FDirectory);
     emit GridHeaderChanged(QStringLiteral("Ordner \"") + FolderOwnName(FDirectory) + u'"');
     FLoading = false;
+    // A settings file that cannot be read is treated like one in a folder that cannot be
+    // written: the folder opens, its settings live at the mirror path. The status bar says so.
+    if (!FFolderSettings->LoadError().isEmpty())
+        SetStatusText(QStringLiteral("Ordnereinstellungen nicht lesbar, sie werden in %1 gespeichert")
+                          .arg(NativePath(FFolderSettings->FileName())));
     emit FolderLoaded(FDirectory);
+    if (!FDirectory.isEmpty())
+        StartCacheCheck(FDirectory);
+}
 
-    // The folder's metadata cache is brought up to date beside the user's work.
-    if (!FDirectory.isEmpty()) {
-        const QString folder = FDirectory;
-        QThreadPool::globalInstance()->start([folder] {
-            try {
-                CheckFolderCache(folder, nullptr, {});
-            } catch (const std::exception&) {
-            }
-        });
+void TBrowseController::StartCacheCheck(const QString& folder) {
+    // The folder's metadata cache is brought up to date beside the user's work; what went
+    // wrong is shown afterwards on the user-interface thread, all in one message.
+    const QPointer<TBrowseController> self(this);
+    QThreadPool::globalInstance()->start([self, folder] {
+        QStringList problems;
+        try {
+            CheckFolderCache(folder, nullptr, [&problems](const QString& path, const QString& message) {
+                // Each line names its file, also where the message itself does not.
+                const QString file = NativePath(path);
+                problems << (message.contains(file) ? message : file + QStringLiteral(": ") + message);
+            });
+        } catch (const ELumoError& e) {
+            problems << e.Message();
+        } catch (const std::exception& e) {
+            problems << QString::fromLocal8Bit(e.what());
+        }
+        if (!problems.isEmpty())
+            PostToUiThread([self, folder, problems] {
+                if (self)
+                    MsgBox().ErrInfo(CacheProblemsText(folder, problems));
+            });
+    });
+}
+
+QString TBrowseController::CacheProblemsText(const QString& folder, const QStringList& problems) {
+    constexpr int kShown = 10;
+    QString text = QStringLiteral("Beim Aktualisieren des Exif-Caches von\r") + NativePath(folder) +
+                   QStringLiteral("\rtraten Fehler auf:");
+    for (int i = 0; i < problems.size() && i < kShown; ++i) {
+        QString line = problems[i];
+        line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        text += QStringLiteral("\r\r") + line;
     }
+    if (problems.size() > kShown)
+        text += QStringLiteral("\r\r... und %1 weitere").arg(problems.size() - kShown);
+    return text;
 }
 
 void TBrowseController::SelectFolder(const QString& folder) {

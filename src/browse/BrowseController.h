@@ -130,6 +130,8 @@ public:
     // Other parts show progress in the first panel; an empty text restores the count.
     void SetStatusText(const QString& text);
     QString ClassAListName();
+    // The message about what went wrong while a folder's metadata cache was brought up to date.
+    static QString CacheProblemsText(const QString& folder, const QStringList& problems);
 
 signals:
     void GridChanged(); // count, layout or everything
@@ -150,6 +152,7 @@ private:
     int StoredPictIdx() const { return FStoredPictIdx; }
     void ToggleClassA(int index);
     void ListChanged();
+    void StartCacheCheck(const QString& folder);
 
     TPictureDisplay& FDisplay;
     TFolderHistory& FFolderHistory;

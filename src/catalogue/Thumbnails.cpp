@@ -30,7 +30,8 @@ public:
         bool failed = false;
         try {
             image = MakeThumb(FFile, FSize, FAllowExif);
-        } catch (const ELumoError&) {
+        } catch (const std::exception&) {
+            // Whatever the decoder or the metadata library threw: this picture is broken.
             failed = true;
             image = TextThumbnail(QStringLiteral("defektes Bild"), FFile, FSize);
         }

@@ -1,6 +1,7 @@
 #include "imaging/PictureDecoder.h"
 
 #include "common/Arith.h"
+#include "common/ErrorHandler.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/PictureFormat.h"
@@ -83,9 +84,10 @@ QImage DecodePictureForDisplay(const QString& path, const TDisplayDecodeOptions&
                 *error = QStringLiteral("Dieses Dateiformat kann nicht angezeigt werden.");
             return {};
         }
-    } catch (const ELumoError& e) {
+    } catch (const std::exception&) {
+        // Also what a library throws (out of memory for a huge picture, say): no picture.
         if (error)
-            *error = e.Message();
+            *error = UnhandledErrorText(std::current_exception());
         return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "metadata/BackgroundCheck.h"
 
+#include "common/ErrorHandler.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/PictureFiles.h"
@@ -41,20 +42,24 @@ void TThreadUpdateExifAndAlbChk::run() {
     // Problems in the album folder itself are shown to the user; those further down go to
     // the log.
     try {
-        CheckFolderCache(FAlbumFolder, nullptr,
-                         [this](const QString& path, const QString& message) { emit ErrorFound(path, message); });
-    } catch (const ELumoError& e) {
-        emit ErrorFound(FAlbumFolder, e.Message());
+        CheckFolderCache(FAlbumFolder, nullptr, [this](const QString& path, const QString& message) {
+            emit ErrorFound(path, message);
+        });
+    } catch (const std::exception&) {
+        emit ErrorFound(FAlbumFolder, UnhandledErrorText(std::current_exception()));
     }
-    const TCacheErrorSink toLog = [this](const QString& path, const QString& message) { FLog.Add(path, message); };
+    const TCacheErrorSink toLog = [this](const QString& path, const QString& message) {
+        FLog.Add(path, message);
+    };
     for (const QString& folder : SubfoldersDepthFirst(FAlbumFolder, true)) {
         if (FStop)
             break;
         StateMsg(NativePath(folder));
         try {
             CheckFolderCache(folder, &FStop, toLog);
-        } catch (const ELumoError& e) {
-            FLog.Add(folder, e.Message());
+        } catch (const std::exception&) {
+            // Whatever went wrong in one folder, the check goes on with the next.
+            FLog.Add(folder, UnhandledErrorText(std::current_exception()));
         }
     }
     StateMsg(QStringLiteral("Exif-Cache überprüft"));

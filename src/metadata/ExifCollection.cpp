@@ -5,8 +5,8 @@
 
 namespace lumo {
 
-TExifCollection::TExifCollection(const QString& folder)
-    : TIni(FileNameFor(folder), TIniEncoding::UTF8, {}, true) {}
+TExifCollection::TExifCollection(const QString& folder, TEncodingErrorHandler onEncodingError)
+    : TIni(FileNameFor(folder), TIniEncoding::UTF8, std::move(onEncodingError), true) {}
 
 TExifCollection::~TExifCollection() {
     if (FModified)
@@ -33,7 +33,8 @@ void TExifCollection::PutEntry(const QString& pictureName, const QStringList& li
     if (const TIniSection* existing = getSectionByName(name)) {
         const auto& a = existing->Lines();
         const auto& b = section->Lines();
-        const bool same = a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TIniLine& x, const TIniLine& y) {
+        const bool same = a.size() == b.size() &&
+                          std::equal(a.begin(), a.end(), b.begin(), [](const TIniLine& x, const TIniLine& y) {
                               return x.key == y.key && x.value == y.value;
                           });
         if (same)

@@ -10,7 +10,9 @@ namespace lumo {
 // simply built again next time.
 class TExifCollection : public TIni {
 public:
-    explicit TExifCollection(const QString& folder);
+    // `onEncodingError` (empty: the standard message) hears of lines that did not decode; a
+    // check on a worker thread passes its own, since a worker shows no messages.
+    explicit TExifCollection(const QString& folder, TEncodingErrorHandler onEncodingError = {});
     ~TExifCollection() override;
 
     static QString FileNameFor(const QString& folder);

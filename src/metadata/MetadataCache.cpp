@@ -49,7 +49,8 @@ void UpdateCacheForFile(const QString& file) {
 std::unique_ptr<TExifCollection> BuildFolderCache(const QString& folder) {
     const QString dir = IncludeTrailingSeparator(folder);
     auto lock = LockCacheFile(dir);
-    auto collection = std::make_unique<TExifCollection>(dir);
+    // What the old file held is replaced anyway, so its damaged lines are no news.
+    auto collection = std::make_unique<TExifCollection>(dir, &TIni::IgnoreOnErrorEncoding);
     collection->Clear();
     for (const TPictureFileInfo& f : ListPictureFiles(dir)) {
         try {
@@ -65,7 +66,9 @@ std::unique_ptr<TExifCollection> BuildFolderCache(const QString& folder) {
 
 void CheckFolderCache(const QString& folder, const std::atomic<bool>* stop, const TCacheErrorSink& onError) {
     const QString dir = IncludeTrailingSeparator(folder);
-    const auto stopped = [stop] { return stop && stop->load(); };
+    const auto stopped = [stop] {
+        return stop && stop->load();
+    };
     const std::vector<TPictureFileInfo> files = ListPictureFiles(dir);
     std::unordered_map<QString, const TPictureFileInfo*> byName;
     for (const auto& f : files)
@@ -73,11 +76,17 @@ void CheckFolderCache(const QString& folder, const std::atomic<bool>* stop, cons
 
     // Which entries go and which pictures must be read, decided under the lock. The entries
     // as they were then tell later whether another writer renewed them meanwhile.
+    // A damaged cache file is reported where the other errors of this check go; the next
+    // save writes it clean.
+    const TEncodingErrorHandler encodingError = [&onError](TIni& cache, int lineNr) {
+        if (onError)
+            onError(cache.FileName(), TIni::EncodingErrorText(cache.FileName(), lineNr));
+    };
     QStringList toRead;
     std::unordered_map<QString, QString> snapshot;
     {
         auto lock = LockCacheFile(dir);
-        TExifCollection collection(dir);
+        TExifCollection collection(dir, encodingError);
         std::set<QString> seen;
         for (int i = collection.Count() - 1; i >= 0; --i) {
             if (stopped())
@@ -115,17 +124,23 @@ void CheckFolderCache(const QString& folder, const std::atomic<bool>* stop, cons
         } catch (const ELumoError& e) {
             if (onError)
                 onError(dir + name, e.Message());
+            // A picture new to the cache is listed without values, as when the cache is
+            // built, so it is not read and reported again at every check; one that had an
+            // entry keeps it.
+            if (!snapshot.count(name))
+                entries.emplace_back(name, PictureMetadataLines(dir + name, nullptr));
         }
     }
 
     // Merged into the cache as it is now: an entry another writer renewed meanwhile stays,
     // ours is taken only where nobody else touched it and the picture is still as read.
     auto lock = LockCacheFile(dir);
-    TExifCollection collection(dir);
+    TExifCollection collection(dir, encodingError);
     for (const auto& [name, lines] : entries) {
         const TIniSection* now = collection.getSectionByName(TExifCollection::SectionFor(name));
         const auto before = snapshot.find(name);
-        const bool untouched = before == snapshot.end() ? now == nullptr : (now && now->GetSectionText() == before->second);
+        const bool untouched =
+            before == snapshot.end() ? now == nullptr : (now && now->GetSectionText() == before->second);
         if (!untouched)
             continue;
         const QString current = FileTimeStampText(dir + name);

@@ -61,8 +61,29 @@ TIni::TIni(const QString& fn, TIniEncoding encoding, TEncodingErrorHandler handl
         if (QFileInfo::exists(mirror))
             FFileName = mirror;
     }
-    if (QFileInfo::exists(FFileName))
+    if (!QFileInfo::exists(FFileName))
+        return;
+    if (!allowVirtualize) {
         LoadFromFile(FFileName);
+        return;
+    }
+    try {
+        LoadFromFile(FFileName);
+    } catch (const ELumoError& e) {
+        // As for a folder that cannot be written: the values live at the mirror path.
+        FLoadError = e.Message();
+        FSections.Clear();
+        FFileTime = QDateTime();
+        FFileName = MirrorPath(fn);
+        if (QFileInfo::exists(FFileName) && FFileName != fn) {
+            try {
+                LoadFromFile(FFileName);
+            } catch (const ELumoError&) {
+                FSections.Clear(); // the mirror copy is ours; the next save renews it
+                FModified = true;
+            }
+        }
+    }
 }
 
 TIni::~TIni() {
@@ -194,10 +215,13 @@ void TIni::ChangeFileName(const QString& newFileName) {
     FModified = true;
 }
 
+QString TIni::EncodingErrorText(const QString& fileName, int lineNr) {
+    return QStringLiteral("Die Datei \r") + NativePath(fileName) + QStringLiteral("\r enthält in Zeile ") +
+           QString::number(lineNr) + QStringLiteral(" ein nicht interpretierbares Zeichen.");
+}
+
 void TIni::DefaultOnEncodingError(TIni& sender, int lineNr) {
-    MsgBox().Info(QStringLiteral("Die Datei \r") + NativePath(sender.FileName()) +
-                  QStringLiteral("\r enthält in Zeile ") + QString::number(lineNr) +
-                  QStringLiteral(" ein nicht interpretierbares Zeichen."));
+    MsgBox().Info(EncodingErrorText(sender.FileName(), lineNr));
 }
 
 void TIni::IgnoreOnErrorEncoding(TIni&, int) {}

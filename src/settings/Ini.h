@@ -15,6 +15,9 @@ public:
     // Bound to `fn`, read at once when it exists; no encoding; the standard handler.
     explicit TIni(const QString& fn);
     // With an encoding, a handler (empty: the standard one) and the mirror path allowed or not.
+    // With the mirror path allowed, a file that exists but cannot be read does not stop the
+    // store: it starts from the mirror copy (or empty), is saved there, and LoadError() says
+    // why. Without it the read error (ELumoError) goes to the caller.
     TIni(const QString& fn, TIniEncoding encoding, TEncodingErrorHandler handler, bool allowVirtualize);
     // Saves a modified store; errors are ignored.
     ~TIni() override;
@@ -41,7 +44,12 @@ public:
     void SetAutoMaintain(bool value) { FAutoMaintain = value; }
     // The file's last-write time at the last load or save; invalid when there was no file.
     QDateTime FileTime() const { return FFileTime; }
+    // Why the bound file could not be read when the store fell back to its mirror path;
+    // empty otherwise.
+    const QString& LoadError() const { return FLoadError; }
 
+    // The message about a line that did not decode.
+    static QString EncodingErrorText(const QString& fileName, int lineNr);
     static void DefaultOnEncodingError(TIni& sender, int lineNr);
     static void IgnoreOnErrorEncoding(TIni& sender, int lineNr);
 
@@ -55,6 +63,7 @@ protected:
     bool FAutoMaintain = false;
     bool FVirtualizeWriteprotectedFolders = false;
     bool FTryAgain = false;
+    QString FLoadError;
 };
 
 // Where a file of a folder that cannot be written is kept instead: the roaming

@@ -72,3 +72,36 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
     EXPECT_TRUE(QString::fromUtf8(ReadAll(folder + QStringLiteral("Lumo_Folder.ini")))
                     .contains(QStringLiteral("PictIdx=1")));
 }
+
+// The real program started in a folder whose "Lumo_Folder.ini" cannot be read (a folder of
+// that name): it opens the folder, keeps running and closes cleanly.
+TEST(ProgramEntry, StartsInAFolderWhoseSettingsCannotBeRead) {
+    const QString program = BinDir() + QStringLiteral("brimlo");
+    if (BinDir().isEmpty() || !QFileInfo::exists(program))
+        GTEST_SKIP() << "program not built";
+    QTemporaryDir dir;
+    const auto env = PrivateSession(dir);
+    const QString folder = dir.path() + QStringLiteral("/fotos/");
+    QDir().mkpath(folder + QStringLiteral("Lumo_Folder.ini"));
+    for (const char* name : {"a.jpg", "b.jpg"})
+        WriteAll(folder + QString::fromUtf8(name), QByteArray(2000, 'x'));
+    const QString config = env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vandor/");
+    QDir().mkpath(config);
+    WriteAll(config + QStringLiteral("brimlo.ini"),
+             (QStringLiteral("[Albums]\r\nDir=") + dir.path() +
+              QStringLiteral("\r\n\r\n[Files]\r\ncurFolder=") + folder + QStringLiteral("\r\n\r\n"))
+                 .toUtf8());
+
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForStarted());
+    EXPECT_FALSE(run.waitForFinished(3000))
+        << "still running after the folder was opened: " << run.readAllStandardError().toStdString();
+    run.terminate();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    const QString settings = QString::fromUtf8(ReadAll(config + QStringLiteral("brimlo.ini")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("curFolder=") + folder)) << "the folder was opened";
+}

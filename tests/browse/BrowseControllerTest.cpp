@@ -4,7 +4,10 @@
 #include "browse/FolderHistory.h"
 #include "browse/PictureDisplay.h"
 #include "common/MsgBoxScripted.h"
+#include "imaging/JpegCodec.h"
+#include "metadata/MetadataCache.h"
 #include "settings/FolderSettings.h"
+#include "settings/Ini.h"
 #include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -116,6 +120,71 @@ TEST_F(Browse, AVanishedFolderFallsBackToItsParentThenToNone) {
     browse.LoadFolder();
     EXPECT_EQ(browse.Directory(), root);
     EXPECT_EQ(ReadSetting(keys::CurFolder), root);
+}
+
+// A "Lumo_Folder.ini" that cannot be read (here a folder of that name) is no reason to stop:
+// the folder opens, and its settings live at the mirror path like those of a folder that
+// cannot be written.
+TEST_F(Browse, AFolderWhoseSettingsCannotBeReadOpensAndKeepsThemAtTheMirrorPath) {
+    const QString a = Folder(QStringLiteral("Gesperrt"), 10);
+    const QString b = Folder(QStringLiteral("Anders"), 2);
+    QDir().mkpath(a + QStringLiteral("Lumo_Folder.ini"));
+    QStringList statuses;
+    QObject::connect(&browse, &TBrowseController::StatusTextChanged,
+                     [&](const QString& t) { statuses << t; });
+    Open(a);
+    EXPECT_EQ(browse.Directory(), a);
+    EXPECT_EQ(browse.PicList().Count(), 10);
+    EXPECT_EQ(browse.CurrentPictNr(), 0);
+    const QString mirror = MirrorPath(a + QStringLiteral("Lumo_Folder.ini"));
+    EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("Ordnereinstellungen nicht lesbar")))
+        << statuses.last().toStdString();
+    EXPECT_TRUE(statuses.last().contains(QDir::toNativeSeparators(mirror)));
+
+    browse.setCurrentPictNrAndSel(6);
+    Open(b); // leaving writes the index, to the mirror path
+    EXPECT_TRUE(ReadAll(mirror).contains("PictIdx=6"));
+    Open(a);
+    EXPECT_EQ(browse.CurrentPictNr(), 6) << "read back from the mirror path";
+    EXPECT_TRUE(QFileInfo(a + QStringLiteral("Lumo_Folder.ini")).isDir())
+        << "the folder's own entry is left alone";
+}
+
+// The check of the opened folder's metadata cache runs on a worker; what goes wrong there
+// is shown afterwards on the user-interface thread, in one message.
+TEST_F(Browse, ProblemsOfTheOpenedFoldersCacheAreShownInOneMessage) {
+    const QString a = Folder(QStringLiteral("Defekt"), 3);
+    // P01 is a JPEG whose Exif block is damaged, the cache has a line that is no UTF-8.
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray broken = EncodeJpeg(image, 80);
+    broken.insert(2, QByteArray("\xFF\xE1\x00\x10"
+                                "Exif\0\0"
+                                "XXXXXX",
+                                16));
+    WriteAll(a + QStringLiteral("P01.jpg"), broken);
+    WriteAll(a + QStringLiteral("ExifCol.txt"), "\xEF\xBB\xBF[P_P00.jpg]\r\nT=K\xE4se\r\nTS=0\r\n\r\n");
+    box->SetResponder([](const TMsgRequest&) { return int(mr_OK); });
+    Open(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->Requests().empty(); }, 10000));
+    const TMsgRequest& shown = box->Requests().front();
+    EXPECT_EQ(shown.operation, QStringLiteral("ErrInfo"));
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Beim Aktualisieren des Exif-Caches von\r") +
+                                      QDir::toNativeSeparators(a)))
+        << shown.text.toStdString();
+    EXPECT_TRUE(
+        shown.text.contains(QStringLiteral("enthält in Zeile 2 ein nicht interpretierbares Zeichen")));
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(a + QStringLiteral("P01.jpg"))))
+        << "names the picture";
+    EXPECT_EQ(box->Requests().size(), 1u);
+
+    // The unreadable picture got an entry as the cache would be built with, so the next check
+    // neither reads nor reports it again.
+    const QString cache = QString::fromUtf8(ReadAll(a + QStringLiteral("ExifCol.txt")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("[P_P01.jpg]\r\nDO=1\r\nTS="))) << cache.toStdString();
+    QStringList again;
+    CheckFolderCache(a, nullptr, [&](const QString& path, const QString&) { again << path; });
+    EXPECT_TRUE(again.isEmpty()) << again.join(u' ').toStdString();
 }
 
 TEST_F(Browse, KeysMoveThroughTheGridAndStopAtItsEdges) {
