@@ -116,7 +116,7 @@ public:
         if (!x || !y)
             return;
         const auto value = [](const Exiv2::Rational& r) {
-            return r.second == 0 ? 0.0 : double(r.first) / r.second;
+            return r.second == 0 ? 0.0 : double(uint32_t(r.first)) / double(uint32_t(r.second));
         };
         const long unit = IntOf(FExif, unitKey).value_or(2);
         const char* unitText = unit == 2 ? "inches" : unit == 3 ? "centimetres" : "";
@@ -372,10 +372,12 @@ QStringList MetadataReportLines(const TExifDataEx& record, bool withGps, bool wi
         if (const Exiv2::Exifdatum* t = Find(exif, "Exif.GPSInfo.GPSTimeStamp"); !gpsDate.isEmpty()) {
             QString text = gpsDate;
             if (t && t->count() >= 3) {
-                int hms[3];
+                // Unsigned rationals: read as signed, 0x80000000/0xFFFFFFFF would divide
+                // INT_MIN by −1, which traps.
+                quint64 hms[3];
                 for (int i = 0; i < 3; ++i) {
                     const Exiv2::Rational q = t->toRational(i);
-                    hms[i] = q.second == 0 ? 0 : int(q.first / q.second);
+                    hms[i] = q.second == 0 ? 0 : quint64(uint32_t(q.first)) / uint32_t(q.second);
                 }
                 text += QStringLiteral(" %1:%2:%3").arg(hms[0]).arg(hms[1]).arg(hms[2]);
             }

@@ -1,5 +1,6 @@
-#include "metadata/ExifDataEx.h"
 #include "metadata/MetadataReport.h"
+
+#include "metadata/ExifDataEx.h"
 #include "support/TestSupport.h"
 
 #include <exiv2/exiv2.hpp>
@@ -44,8 +45,8 @@ TEST(MetadataReport, TrivialValuesStayOnlyAtLevelTwo) {
     TExifDataEx r;
     r.SetEnforceASCII(false);
     r.ExifData()["Exif.Image.Software"] = std::string("Firmware 1");
-    SetShort(r, "Exif.Photo.ExposureProgram", 2); // Normal
-    SetShort(r, "Exif.Photo.WhiteBalance", 0); // Auto
+    SetShort(r, "Exif.Photo.ExposureProgram", 2);  // Normal
+    SetShort(r, "Exif.Photo.WhiteBalance", 0);     // Auto
     SetShort(r, "Exif.Photo.SceneCaptureType", 0); // Standard
     SetShort(r, "Exif.Image.Orientation", 5);
     const QString full = MetadataSummaryText(r, 2);
@@ -59,7 +60,7 @@ TEST(MetadataReport, TrivialValuesStayOnlyAtLevelTwo) {
     EXPECT_TRUE(l.contains(QStringLiteral("Scene capture type: Standard")));
     EXPECT_TRUE(l.contains(QStringLiteral("Orientation: Mirrow horizontal and rotate 270°")));
     EXPECT_EQ(MetadataSummaryText(r, 1), QStringLiteral("Exif (Auswahl):\r\nSoftware: Firmware 1\r\n"
-                                                         "Orientation: Mirrow horizontal and rotate 270°"));
+                                                        "Orientation: Mirrow horizontal and rotate 270°"));
     EXPECT_EQ(MetadataSummaryText(r, 0), QStringLiteral("Exif (kleine Auswahl):\r\nSoftware: Firmware 1"));
     EXPECT_EQ(MetadataSummaryText(r, 7), full) << "other stored levels count as 2";
 }
@@ -68,9 +69,11 @@ TEST(MetadataReport, ContinuationLinesOfMultiLineTexts) {
     TExifDataEx r;
     r.SetComments(QStringLiteral("first\r\nsecond line\r\nthird: with colon"));
     r.SetKeywords(QStringLiteral(">B"));
-    EXPECT_EQ(MetadataSummaryText(r, 1), QStringLiteral("Exif (Auswahl):\r\nComments: first\r\nsecond line\r\nKeywords: >B"))
+    EXPECT_EQ(MetadataSummaryText(r, 1),
+              QStringLiteral("Exif (Auswahl):\r\nComments: first\r\nsecond line\r\nKeywords: >B"))
         << "a continuation line passes the empty label; one with a colon is judged by its own label";
-    EXPECT_EQ(MetadataSummaryText(r, 0), QStringLiteral("Exif (kleine Auswahl):\r\nComments: first\r\nKeywords: >B"));
+    EXPECT_EQ(MetadataSummaryText(r, 0),
+              QStringLiteral("Exif (kleine Auswahl):\r\nComments: first\r\nKeywords: >B"));
 }
 
 TEST(MetadataReport, NumbersDatesAndUnits) {
@@ -115,16 +118,23 @@ TEST(MetadataReport, LineSelection) {
         int level;
         bool keep;
     } cases[] = {
-        {"Model: EOS", 0, true},          {"Model: EOS", 1, true},
-        {"Orientation: Rotate 90°", 0, false}, {"Orientation: Rotate 90°", 1, true},
-        {"model: x", 1, true},            // labels ignore case
-        {"Make:   ", 1, false},           // empty value
-        {"Make: .", 1, false},            {"Make: \".\"", 1, false},
-        {"Make: Normal process", 1, false}, {"Make: normal", 1, true}, // exact comparison
+        {"Model: EOS", 0, true},
+        {"Model: EOS", 1, true},
+        {"Orientation: Rotate 90°", 0, false},
+        {"Orientation: Rotate 90°", 1, true},
+        {"model: x", 1, true},  // labels ignore case
+        {"Make:   ", 1, false}, // empty value
+        {"Make: .", 1, false},
+        {"Make: \".\"", 1, false},
+        {"Make: Normal process", 1, false},
+        {"Make: normal", 1, true}, // exact comparison
         {"DateTime: 0000:00:00 00:00:00", 1, false},
-        {"DateTime:  : : ", 0, false},    {"Title:  0 ", 1, true},
-        {"continuation", 1, true},        {"continuation", 0, false},
-        {"", 1, false},                   {"Byte order: Small endian", 1, false},
+        {"DateTime:  : : ", 0, false},
+        {"Title:  0 ", 1, true},
+        {"continuation", 1, true},
+        {"continuation", 0, false},
+        {"", 1, false},
+        {"Byte order: Small endian", 1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExifSelectField(QString::fromUtf8(c.line), c.level), c.keep) << c.line << " @" << c.level;
@@ -140,4 +150,33 @@ TEST(MetadataReport, GeneralNumberFormat) {
     EXPECT_EQ(FormatGeneral(-0.5), QStringLiteral("-0,5"));
     EXPECT_EQ(FormatGeneral(1e-5), QStringLiteral("1E-5"));
     EXPECT_EQ(FormatGeneral(12.5829, 4), QStringLiteral("12,58"));
+}
+
+// Values from a file are whatever the file says: extreme rationals in every tag the report
+// computes with give lines or none, never a trap (INT_MIN / −1 used to end the program).
+TEST(MetadataReport, ExtremeRationalsNeitherTrapNorOverflow) {
+    const uint32_t extremes[][2] = {
+        {0x80000000u, 0xFFFFFFFFu}, {0xFFFFFFFFu, 1}, {1, 0}, {0, 0}, {0x7FFFFFFFu, 0xFFFFFFFFu}};
+    const char* keys[] = {
+        "Exif.GPSInfo.GPSTimeStamp",    "Exif.GPSInfo.GPSLatitude",   "Exif.GPSInfo.GPSAltitude",
+        "Exif.Photo.ShutterSpeedValue", "Exif.Photo.ExposureTime",    "Exif.Image.XResolution",
+        "Exif.Photo.FNumber",           "Exif.Photo.SubjectDistance", "Exif.GPSInfo.GPSImgDirection"};
+    for (const auto& e : extremes) {
+        TExifDataEx r;
+        r.ExifData()["Exif.GPSInfo.GPSDateStamp"] = std::string("2020:01:02");
+        for (const char* key : keys) {
+            Exiv2::URationalValue value;
+            for (int i = 0; i < 3; ++i)
+                value.value_.push_back({int32_t(e[0]), int32_t(e[1])});
+            r.ExifData().add(Exiv2::ExifKey(key), &value);
+        }
+        SetRational(r, "Exif.Image.YResolution", 72, 1);
+        SCOPED_TRACE(e[0]);
+        const QStringList l = MetadataReportLines(r, true, true);
+        MetadataSummaryText(r, 1); // the grid's hint selects from the same lines
+        EXPECT_TRUE(MetadataSummaryText(r, 2).startsWith(QStringLiteral("Exif (komplett):")));
+        if (e[0] == 0x80000000u)
+            EXPECT_TRUE(l.contains(QStringLiteral("GPS date/time (UTC): 02.01.2020")))
+                << "2147483648 / 4294967295 is 0";
+    }
 }
