@@ -21,7 +21,8 @@ while read -r name seeds; do
   findings="$build/findings/$name"
   mkdir -p "$corpus" "$findings"
   echo "== $name ($seconds s)"
-  QT_QPA_PLATFORM=offscreen "$build/fuzz/$name" "$corpus" "$seeds" \
+  # shellcheck disable=SC2086 # the seed folders are separate words
+  QT_QPA_PLATFORM=offscreen "$build/fuzz/$name" "$corpus" $seeds \
     -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 || status=1
 done < "$build/fuzz/targets.txt"
 exit $status

@@ -8,6 +8,8 @@
 #include "common/ErrorHandler.h"
 #include "common/Errors.h"
 #include "common/ProgramInfo.h"
+#include "common/QtMessages.h"
+#include "platform/LibraryOutputFilter.h"
 #include "platform/LocalSocketInstance.h"
 #include "platform/TerminationSignals.h"
 #include "settings/UserSettingsFile.h"
@@ -32,6 +34,8 @@ void LoadGermanTranslations(QApplication& app) {
 } // namespace
 
 int RunDesktopProgram(int argc, char** argv) {
+    InstallQtMessageFilter();
+    const TLibraryOutputFilter libraryOutput;
     TLumoApplication app(argc, argv);
     InitProgramInfo(QCoreApplication::applicationFilePath(), BuiltVersionText());
     QCoreApplication::setApplicationName(ProgramInfo().programName);

@@ -20,6 +20,7 @@
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
 #include "common/ProgramInfo.h"
+#include "common/QtMessages.h"
 #include "metadata/BackgroundCheck.h"
 #include "platform/AppFolders.h"
 #include "settings/FolderSettings.h"
@@ -356,7 +357,7 @@ void TForm1::HandleInstanceMessage(const QByteArray& message) {
         OpenRequestedPicture(request.path);
         break;
     case TInstanceRequest::Unknown:
-        qWarning() << "ignoring unknown instance request" << message.left(200);
+        qCWarning(lcLumo) << "ignoring unknown instance request" << message.left(200);
         break;
     }
 }
@@ -370,7 +371,7 @@ void TForm1::BringToFront() {
 }
 
 void TForm1::OpenRequestedPicture(const QString& path) {
-    qInfo().noquote() << "open request:" << path;
+    qCInfo(lcLumo).noquote() << "open request:" << path;
     // Before the first activation the remembered folder would replace it again.
     if (FFirstActivation) {
         FPendingOpen = path;

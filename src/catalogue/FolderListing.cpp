@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cstdlib>
+#include <limits>
 
 namespace lumo {
 
@@ -59,7 +61,8 @@ QSize GetPictureSize(const QString& fileName) {
         const QByteArray head = f.read(13);
         if (head.size() < 13)
             return {0, 0};
-        return {qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8)};
+        return {qFromLittleEndian<quint16>(head.constData() + 6),
+                qFromLittleEndian<quint16>(head.constData() + 8)};
     }
     case pf_bmp: {
         QSize size(32, 32);
@@ -68,17 +71,21 @@ QSize GetPictureSize(const QString& fileName) {
             return size;
         const QByteArray head = f.read(1078);
         if (head.size() >= 22 && qFromLittleEndian<qint32>(head.constData() + 14) == 12) {
-            size = QSize(qFromLittleEndian<quint16>(head.constData() + 18), qFromLittleEndian<quint16>(head.constData() + 20));
+            size = QSize(qFromLittleEndian<quint16>(head.constData() + 18),
+                         qFromLittleEndian<quint16>(head.constData() + 20));
         } else if (head.size() >= 26) {
+            // A negative height means top-down rows; INT_MIN has no positive counterpart.
             const qint32 h = qFromLittleEndian<qint32>(head.constData() + 22);
-            size = QSize(qFromLittleEndian<qint32>(head.constData() + 18), h < 0 ? -h : h);
+            size = QSize(qFromLittleEndian<qint32>(head.constData() + 18),
+                         h == std::numeric_limits<qint32>::min() ? 0 : std::abs(h));
         }
         return size;
     }
     case pf_emf: {
         if (auto size = MetafileNominalSize(fileName))
             return *size;
-        MsgBox().Notice(QStringLiteral("Die Metadatei \"%1\" kann nicht geladen werden.").arg(NativePath(fileName)));
+        MsgBox().Notice(
+            QStringLiteral("Die Metadatei \"%1\" kann nicht geladen werden.").arg(NativePath(fileName)));
         return {32, 32};
     }
     default:

@@ -27,7 +27,12 @@ qint16 I16(const QByteArray& b, int offset) {
     return qFromLittleEndian<qint16>(b.constData() + offset);
 }
 
-// Runs the helper; its stdout starts with "LMF1", the nominal width and height.
+QString DamagedText(const QString& path) {
+    return QStringLiteral("Die Metadatei \"%1\" ist beschädigt.").arg(NativePath(path));
+}
+
+// Runs the helper on `args` (the file is the second); its stdout starts with "LMF1", the
+// nominal width and height.
 QByteArray RunHelper(const QStringList& args) {
     QProcess process;
     process.setProgram(MetafileHelperPath());
@@ -37,21 +42,24 @@ QByteArray RunHelper(const QStringList& args) {
     process.setProcessEnvironment(env);
     process.start();
     if (!process.waitForStarted(kHelperTimeoutMs))
-        throw ELumoError(QStringLiteral("Das Hilfsprogramm für Metadateien fehlt: %1").arg(NativePath(MetafileHelperPath())));
+        throw ELumoError(QStringLiteral("Das Hilfsprogramm für Metadateien fehlt: %1")
+                             .arg(NativePath(MetafileHelperPath())));
     process.closeWriteChannel();
     QByteArray out;
     while (process.state() != QProcess::NotRunning) {
         if (!process.waitForReadyRead(kHelperTimeoutMs) && process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
-            throw ELumoError(QStringLiteral("Die Metadatei konnte nicht rechtzeitig gezeichnet werden."));
+            throw ELumoError(
+                QStringLiteral("Die Metadatei \"%1\" konnte nicht rechtzeitig gezeichnet werden.")
+                    .arg(NativePath(args.value(1))));
         }
         out += process.readAllStandardOutput();
     }
     out += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !out.startsWith("LMF1")) {
         const QString message = QString::fromUtf8(process.readAllStandardError()).trimmed();
-        throw ELumoError(message.isEmpty() ? QStringLiteral("Die Metadatei ist beschädigt.") : message);
+        throw ELumoError(message.isEmpty() ? DamagedText(args.value(1)) : message);
     }
     return out;
 }
@@ -109,14 +117,14 @@ std::optional<QSize> MetafileNominalSize(const QString& path) {
 QImage RenderMetafile(const QString& path, const QSize& size) {
     if (size.isEmpty())
         throw ELumoError(QStringLiteral("Eine Metadatei kann nicht ohne Größe gezeichnet werden."));
-    const QByteArray out =
-        RunHelper({QStringLiteral("--render"), path, QString::number(size.width()), QString::number(size.height())});
+    const QByteArray out = RunHelper(
+        {QStringLiteral("--render"), path, QString::number(size.width()), QString::number(size.height())});
     if (out.size() < 20)
-        throw ELumoError(QStringLiteral("Die Metadatei ist beschädigt."));
+        throw ELumoError(DamagedText(path));
     const int w = I32(out, 12);
     const int h = I32(out, 16);
     if (w != size.width() || h != size.height() || out.size() != 20 + qint64(w) * h * 4)
-        throw ELumoError(QStringLiteral("Die Metadatei ist beschädigt."));
+        throw ELumoError(DamagedText(path));
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y)
         memcpy(image.scanLine(y), out.constData() + 20 + qint64(y) * w * 4, size_t(w) * 4);

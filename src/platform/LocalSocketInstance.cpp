@@ -1,5 +1,6 @@
 #include "platform/LocalSocketInstance.h"
 
+#include "common/QtMessages.h"
 #include "platform/AppFolders.h"
 #include "platform/UserId.h"
 
@@ -41,7 +42,7 @@ bool TLocalSocketInstance::TryBecomeFirst() {
     FServer = std::make_unique<QLocalServer>();
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!FServer->listen(FServerName)) {
-        qWarning("single instance: cannot listen on %s: %s", qPrintable(FServerName),
+        qCWarning(lcLumo, "single instance: cannot listen on %s: %s", qPrintable(FServerName),
                  qPrintable(FServer->errorString()));
         return true; // still the first instance, only without hand-over
     }

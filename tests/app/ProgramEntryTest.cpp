@@ -85,6 +85,9 @@ TEST(ProgramEntry, StartsInAFolderWhoseSettingsCannotBeRead) {
     QDir().mkpath(folder + QStringLiteral("Lumo_Folder.ini"));
     for (const char* name : {"a.jpg", "b.jpg"})
         WriteAll(folder + QString::fromUtf8(name), QByteArray(2000, 'x'));
+    // A damaged PNG is shown first: the image library's remarks stay off the terminal.
+    if (!RealFile(QStringLiteral("png/pngsuite_bad_crc.png")).isEmpty())
+        QFile::copy(RealFile(QStringLiteral("png/pngsuite_bad_crc.png")), folder + QStringLiteral("0.png"));
     const QString config = env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vandor/");
     QDir().mkpath(config);
     WriteAll(config + QStringLiteral("brimlo.ini"),
@@ -96,12 +99,14 @@ TEST(ProgramEntry, StartsInAFolderWhoseSettingsCannotBeRead) {
     run.setProcessEnvironment(env);
     run.start(program, {});
     ASSERT_TRUE(run.waitForStarted());
-    EXPECT_FALSE(run.waitForFinished(3000))
-        << "still running after the folder was opened: " << run.readAllStandardError().toStdString();
+    EXPECT_FALSE(run.waitForFinished(3000)) << "still running after the folder was opened";
     run.terminate();
     ASSERT_TRUE(run.waitForFinished(10000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("libpng"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("terminate"))) << errors.toStdString();
     const QString settings = QString::fromUtf8(ReadAll(config + QStringLiteral("brimlo.ini")));
     EXPECT_TRUE(settings.contains(QStringLiteral("curFolder=") + folder)) << "the folder was opened";
 }

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(Scaling, QualitiesGiveTheRequestedSizeAndKeepFlatColours) {
 
 TEST(Metafiles, NominalSizesAndDisplaySize) {
     QByteArray placeable("\xD7\xCD\xC6\x9A\0\0", 6);
-    placeable += QByteArray("\0\0\0\0\xE8\x03\xF4\x01\xE8\x03", 10) + QByteArray(6, '\0'); // 1000 x 500 at 1000/inch
+    placeable +=
+        QByteArray("\0\0\0\0\xE8\x03\xF4\x01\xE8\x03", 10) + QByteArray(6, '\0'); // 1000 x 500 at 1000/inch
     EXPECT_EQ(MetafileHeaderSize(placeable), QSize(96, 48));
     EXPECT_FALSE(MetafileHeaderSize(QByteArray("\x01\x00\x09\x00", 4)));
     EXPECT_EQ(MetafileRenderSize(QSize(0, 0), QSize(1920, 1080)), QSize(1080, 1080));
@@ -62,20 +64,45 @@ TEST(Metafiles, RealFilesRenderOrFailWithAMessage) {
                 ++rendered;
             } catch (const ELumoError& e) {
                 EXPECT_TRUE(QFileInfo(file).fileName().contains(QStringLiteral("broken")) ||
-                            QFileInfo(file).fileName().contains(QStringLiteral("mismatch")) ||
-                            QFileInfo(file).fileName().contains(QStringLiteral("fulltest")))
+                            QFileInfo(file).fileName().contains(QStringLiteral("mismatch")))
                     << file.toStdString() << ": " << e.what();
+                EXPECT_TRUE(e.Message().contains(QFileInfo(file).fileName())) << "the message names the file";
             }
         }
     }
-    EXPECT_GE(rendered, 17);
+    EXPECT_GE(rendered, 21);
+    // A file whose region record holds only part of a region header is drawn, not refused.
+    const QImage full = RenderMetafile(RealFile(QStringLiteral("wmf/wmf2svg_fulltest.wmf")), QSize(400, 300));
+    int ink = 0;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            ink += qAlpha(full.pixel(x, y)) > 0 && qGray(full.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 2000);
     // A picture of a placeable WMF is not empty.
-    const QImage ant = RenderMetafile(RealFile(QStringLiteral("wmf/libwmf_ant_placeable.wmf")), QSize(211, 137));
+    const QImage ant =
+        RenderMetafile(RealFile(QStringLiteral("wmf/libwmf_ant_placeable.wmf")), QSize(211, 137));
     int painted = 0;
     for (int y = 0; y < ant.height(); ++y)
         for (int x = 0; x < ant.width(); ++x)
             painted += qAlpha(ant.pixel(x, y)) > 0 && qGray(ant.pixel(x, y)) < 200;
     EXPECT_GT(painted, 100);
+}
+
+// The helper's error output becomes the program's message: our German line, nothing the
+// libraries say in passing (here a missing runtime folder).
+TEST(Metafiles, TheHelpersMessageIsOnlyItsOwnGermanLine) {
+    LUMO_REQUIRE_TESTDATA();
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    helper.setProcessEnvironment(env);
+    const QString file = RealFile(QStringLiteral("emf/broken_emr_header_1.emf"));
+    helper.start(MetafileHelperPath(),
+                 {QStringLiteral("--render"), file, QStringLiteral("40"), QStringLiteral("30")});
+    ASSERT_TRUE(helper.waitForFinished(20000));
+    EXPECT_EQ(helper.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(helper.readAllStandardError()),
+              QStringLiteral("Die EMF-Datei \"%1\" ist beschädigt.\n").arg(QDir::toNativeSeparators(file)));
 }
 
 TEST(Metafiles, AFileThatIsNoMetafileIsAnError) {
@@ -97,7 +124,8 @@ TEST(DisplayDecoding, EveryRealFileDecodesOrReportsWhy) {
             if (img.isNull()) {
                 EXPECT_FALSE(error.isEmpty()) << file.toStdString();
             } else {
-                EXPECT_TRUE(img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32) << file.toStdString();
+                EXPECT_TRUE(img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32)
+                    << file.toStdString();
                 ++decoded;
             }
         }
