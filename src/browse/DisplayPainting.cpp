@@ -130,8 +130,10 @@ void DrawCaptionBlock(QPainter& p, const QRect& rect, const QString& texts, int 
         return;
     p.save();
     const QFont big = CaptionFont(size);
-    const int h = QFontMetrics(big).boundingRect(u'A').height() + 1;
-    const QFontMetrics measureMetrics(big);
+    // The line height of the text at size S, not the ink of one letter: descenders and the
+    // umlauts on capitals need the room between the lines.
+    const QFontMetrics measureMetrics(big, p.device());
+    const int h = measureMetrics.ascent() + measureMetrics.descent() + 1;
     QStringList lines;
     for (const QString& line : CaptionLines(texts, keywords, date))
         lines << BreakCaptionLine(line, rect.width() / 7,

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +84,63 @@ TEST(DisplayPainting, TheCaptionIsYellowOverWhiteWithABlackOutline) {
             if (img.pixelColor(x, y) != QColor(0, 0, 128))
                 top = std::min(top, y);
     EXPECT_GT(top, 200);
+}
+
+namespace {
+
+// The runs of rows that hold a pixel of the colour, top to bottom, as (first row, last row).
+QList<QPair<int, int>> RowBands(const QImage& img, const QColor& c) {
+    QList<QPair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool found = false;
+        for (int x = 0; x < img.width() && !found; ++x)
+            found = img.pixelColor(x, y) == c;
+        if (found && !inBand)
+            bands.append({y, y});
+        if (found)
+            bands.last().second = y;
+        inBand = found;
+    }
+    return bands;
+}
+
+} // namespace
+
+TEST(DisplayPainting, CaptionLinesAreTheFontsLineHeightApart) {
+    QImage probe(700, 400, QImage::Format_ARGB32);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(14);
+    const QFontMetrics metrics(font, &probe);
+    const int h = metrics.ascent() + metrics.descent() + 1;
+    const QColor yellow(255, 255, 0);
+
+    // Three equal lines: each is exactly one line height above the next, the lowest one right
+    // above the marker line's space at the bottom.
+    const QImage same = Caption(QStringLiteral("HHH\rHHH\rHHH"), QString(), QString(), QString());
+    const auto bands = RowBands(same, yellow);
+    ASSERT_EQ(bands.size(), 3);
+    EXPECT_EQ(bands[1].first - bands[0].first, h);
+    EXPECT_EQ(bands[2].first - bands[1].first, h);
+    const int lowestBaseline = 400 - 2 * h - 10 + metrics.ascent();
+    EXPECT_LE(bands[2].second, lowestBaseline);
+    EXPECT_GE(bands[2].second, lowestBaseline - 2);
+
+    // Descenders and the dots on capitals do not run into the neighbouring lines: the rows
+    // the three lines ink together are as many as each inks alone.
+    const QStringList lines = {QStringLiteral("Ägypten"), QStringLiteral("Überfahrt"),
+                               QStringLiteral("Ölzweig")};
+    const auto inkedRows = [&](const QImage& img) {
+        int n = 0;
+        for (const auto& band : RowBands(img, yellow))
+            n += band.second - band.first + 1;
+        return n;
+    };
+    int alone = 0;
+    for (const QString& line : lines)
+        alone += inkedRows(Caption(line, QString(), QString(), QString()));
+    EXPECT_EQ(inkedRows(Caption(lines.join(u'\r'), QString(), QString(), QString())), alone);
 }
 
 namespace {
