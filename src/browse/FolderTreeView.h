@@ -8,7 +8,9 @@ class QFileSystemModel;
 
 namespace lumo {
 
-// The folder tree: the file system's folders from the root, with in-place renaming.
+// The folder tree: the file system's folders from the root, without folders whose name
+// begins with ".", with in-place renaming. It follows changes of the file system without
+// moving the row the user points at, or else the selected or the top row.
 class TFolderTreeView : public QTreeView, public TFolderTreeAccess {
     Q_OBJECT
 public:
@@ -33,8 +35,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void HideDotFolders(const QModelIndex& parent, int first, int last);
+    // The row that is to stay in its place while the model changes, and its place.
+    void HoldAnchor();
+    void RestoreAnchor();
+
     QFileSystemModel* FModel;
     bool FSelecting = false;
+    QPersistentModelIndex FAnchor;
+    int FAnchorY = 0;
+    int FChanging = 0; // nesting of model changes under way
 };
 
 } // namespace lumo

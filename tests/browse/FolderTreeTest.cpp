@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -27,4 +28,100 @@ TEST(FolderTree, SelectsFoldersAndReportsAnInPlaceRename) {
     EXPECT_EQ(renamed[0][0].toString(), root + QStringLiteral("Urlaub/Rom"));
     EXPECT_EQ(renamed[0][1].toString(), root + QStringLiteral("Urlaub/Roma"));
     EXPECT_TRUE(QDir(root + QStringLiteral("Urlaub/Roma")).exists());
+}
+
+namespace {
+
+// Lets the tree's model read the file system until `done` holds (at most ten seconds).
+template <class F> bool WaitFor(F done) {
+    for (int i = 0; i < 1000 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+QString NameAt(const QTreeView& tree, const QPoint& p) {
+    return tree.indexAt(p).data().toString();
+}
+
+} // namespace
+
+TEST(FolderTree, FoldersBeginningWithADotAreNotShown) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QDir().mkpath(root + QStringLiteral(".versteckt/innen"));
+    QDir().mkpath(root + QStringLiteral("sichtbar/Rom"));
+    QDir().mkpath(root + QStringLiteral("zuletzt"));
+    TFolderTreeView tree;
+    tree.resize(300, 400);
+    tree.show();
+    // Asking for a hidden folder's path must not bring its parent into the tree.
+    EXPECT_FALSE(tree.SelectPath(root + QStringLiteral(".versteckt/innen/")));
+    ASSERT_TRUE(tree.SelectPath(root + QStringLiteral("sichtbar/Rom/")));
+    auto* model = tree.model();
+    const QModelIndex parent = tree.currentIndex().parent().parent();
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(parent) == 3; }));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        if (!tree.isRowHidden(row, parent))
+            shown << model->index(row, 0, parent).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"sichtbar", "zuletzt"}));
+}
+
+TEST(FolderTree, ChangesOfTheFileSystemDoNotMoveTheRowsInView) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    for (char c = 'c'; c <= 'z'; ++c)
+        QDir().mkpath(root + QStringLiteral("Ordner_") + QLatin1Char(c));
+    TFolderTreeView tree;
+    tree.resize(300, 160);
+    tree.show();
+    ASSERT_TRUE(tree.SelectPath(root + QStringLiteral("Ordner_z/")));
+    const QModelIndex parent = tree.currentIndex().parent();
+    auto* model = tree.model();
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(parent) == 24; }));
+    QTest::qWait(50); // the model sorts after the rows arrive
+    const auto rowOf = [&](const QString& name) {
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->index(row, 0, parent).data().toString() == name)
+                return model->index(row, 0, parent);
+        return QModelIndex();
+    };
+
+    // Pointing at a row: it stays under the mouse while a folder appears above it.
+    tree.scrollTo(rowOf(QStringLiteral("Ordner_m")), QAbstractItemView::PositionAtTop);
+    const QPoint pointed(20, tree.visualRect(rowOf(QStringLiteral("Ordner_o"))).center().y());
+    QCursor::setPos(tree.viewport()->mapToGlobal(pointed));
+    QTest::mouseMove(tree.viewport(), pointed);
+    ASSERT_EQ(NameAt(tree, pointed), QStringLiteral("Ordner_o"));
+    QDir().mkpath(root + QStringLiteral("Ordner_a"));
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(parent) == 25 && rowOf("Ordner_a").row() == 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(NameAt(tree, pointed), QStringLiteral("Ordner_o"));
+
+    // Pointing elsewhere, the selected row out of view: the top row stays where it is while
+    // folders appear and vanish above it.
+    QCursor::setPos(tree.mapToGlobal(QPoint(2000, 2000)));
+    tree.scrollTo(rowOf(QStringLiteral("Ordner_m")), QAbstractItemView::PositionAtTop);
+    const QPoint top(5, 2);
+    ASSERT_EQ(NameAt(tree, top), QStringLiteral("Ordner_m"));
+    const int y = tree.visualRect(rowOf(QStringLiteral("Ordner_m"))).top();
+    QDir().mkpath(root + QStringLiteral("Ordner_b"));
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(parent) == 26 && rowOf("Ordner_b").row() == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(NameAt(tree, top), QStringLiteral("Ordner_m"));
+    EXPECT_EQ(tree.visualRect(rowOf(QStringLiteral("Ordner_m"))).top(), y);
+    QDir(root + QStringLiteral("Ordner_c")).removeRecursively();
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(parent) == 25; }));
+    EXPECT_EQ(NameAt(tree, top), QStringLiteral("Ordner_m"));
+
+    // The selected row in view stays in its place.
+    ASSERT_TRUE(tree.SelectPath(root + QStringLiteral("Ordner_p/")));
+    const int selectedY = tree.visualRect(tree.currentIndex()).top();
+    ASSERT_TRUE(tree.viewport()->rect().contains(QPoint(5, selectedY + 2)));
+    QDir().mkpath(root + QStringLiteral("Ordner_o1"));
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(parent) == 26; }));
+    QTest::qWait(50);
+    EXPECT_EQ(tree.visualRect(tree.currentIndex()).top(), selectedY);
+    EXPECT_EQ(tree.currentIndex().data().toString(), QStringLiteral("Ordner_p"));
 }
