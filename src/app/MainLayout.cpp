@@ -74,25 +74,42 @@ private:
     std::function<int()> FCellSize;
 };
 
+// The row of panel and pages; after every resize the layout puts the panes where they belong.
+class TMainSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QSplitter::resizeEvent(event);
+        if (onResize)
+            onResize();
+    }
+};
+
 } // namespace
 
 TMainLayout::TMainLayout(QMainWindow& window, TBrowseController& browse, TPictureDisplay& display,
                          QWidget* albumView)
     : QObject(&window), FWindow(window), FBrowse(browse) {
-    FSplitter = new QSplitter(Qt::Horizontal, &window);
+    auto* splitter = new TMainSplitter(Qt::Horizontal, &window);
+    splitter->onResize = [this] {
+        ApplyPanes();
+    };
+    FSplitter = splitter;
     FSplitter->setObjectName(QStringLiteral("Splitter1"));
     FSplitter->setChildrenCollapsible(false);
 
     FGrid = new TThumbGrid(browse);
     FDisplay = new TDisplayView(display);
     FNav = new TNavigationPanel(MakeFolderColumn(), MakeGridColumn(), albumView, FSplitter);
-    FNav->SetCellSize(browse.ThumbSize() + 6, FGrid->verticalScrollBar()->sizeHint().width());
 
     FNaviSwitch = new QPushButton(QStringLiteral("»"), FSplitter);
     FNaviSwitch->setObjectName(QStringLiteral("NaviSwitch"));
     FNaviSwitch->setToolTip(QStringLiteral("Navigationspaneel einblenden"));
-    FNaviSwitch->setMaximumWidth(14);
     // A narrow strip the full height of the window.
+    FNaviSwitch->setFixedWidth(FPanes.Limits().strip);
     FNaviSwitch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     FNaviSwitch->hide();
     connect(static_cast<QPushButton*>(FNaviSwitch), &QPushButton::clicked, this,
@@ -117,7 +134,9 @@ TMainLayout::TMainLayout(QMainWindow& window, TBrowseController& browse, TPictur
     FSplitter->addWidget(FNaviSwitch);
     FSplitter->addWidget(FPages);
     FSplitter->setStretchFactor(2, 1);
+    FPages->setMinimumWidth(FPanes.Limits().minPages);
     window.setCentralWidget(FSplitter);
+    UpdateLimits();
 
     FStatus1 = new QLabel;
     FStatus1->setObjectName(QStringLiteral("StatusPanel1"));
@@ -132,16 +151,14 @@ TMainLayout::TMainLayout(QMainWindow& window, TBrowseController& browse, TPictur
     connect(&browse, &TBrowseController::GridHeaderChanged, FNav, &TNavigationPanel::SetGridHeaderText);
     connect(&display, &TPictureDisplay::PictureChanged, this,
             [this](const QString& path) { FPictureName->setText(NativePath(path)); });
-    connect(FSplitter, &QSplitter::splitterMoved, this, &TMainLayout::StorePanelWidth);
-    connect(FNav, &TNavigationPanel::ColumnsResized, this, &TMainLayout::StoreWidths);
-    connect(FNav, &TNavigationPanel::PanelWidthRequested, this, [this](int width) {
-        QList<int> sizes = FSplitter->sizes();
-        const int total = sizes[0] + sizes[2];
-        sizes[0] = std::min(width, total - 50);
-        sizes[2] = total - sizes[0];
-        FSplitter->setSizes(sizes);
+    connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (FApplyingPanes)
+            return;
+        FPanes.PanelDragged(FSplitter->sizes().value(0));
+        ApplyPanes();
         StorePanelWidth();
     });
+    connect(FNav, &TNavigationPanel::SectionDragged, this, &TMainLayout::SectionDragged);
     connect(FPages, &QTabWidget::currentChanged, this, &TMainLayout::PlaceDisplay);
 }
 
@@ -189,13 +206,42 @@ QWidget* TMainLayout::MakeGridColumn() {
 }
 
 void TMainLayout::FitGridHeight() {
-    FNav->SetCellSize(FBrowse.ThumbSize() + 6, FGrid->verticalScrollBar()->sizeHint().width());
+    if (UpdateLimits())
+        ApplyPanes();
     static_cast<TGridColumn*>(FGridColumn)->Fit();
     FMore->setText(FBrowse.MoreBelow() ? QStringLiteral("mehr...") : QString());
 }
 
+bool TMainLayout::UpdateLimits() {
+    TPaneLimits limits = FPanes.Limits();
+    limits.cellSize = FBrowse.ThumbSize() + 6;
+    limits.scrollBarWidth = FGrid->verticalScrollBar()->sizeHint().width();
+    limits.handle = FSplitter->handleWidth();
+    if (limits.cellSize == FPanes.Limits().cellSize &&
+        limits.scrollBarWidth == FPanes.Limits().scrollBarWidth && limits.handle == FPanes.Limits().handle)
+        return false;
+    FPanes.SetLimits(limits);
+    return true;
+}
+
+void TMainLayout::ApplyPanes() {
+    if (FApplyingPanes)
+        return;
+    FApplyingPanes = true;
+    FPanes.SetRowWidth(FSplitter->contentsRect().width());
+    const TPaneWidths w = FPanes.Widths();
+    const TPaneLimits& limits = FPanes.Limits();
+    FNav->setMinimumWidth(FPanes.Overview() ? 0 : limits.MinPanel());
+    FNav->setVisible(w.panelShown);
+    FNaviSwitch->setVisible(w.stripShown);
+    FPages->setVisible(w.pagesShown);
+    FNav->SetColumnWidths(w.folder, w.grid);
+    FSplitter->setSizes({w.panel, w.strip, w.pages});
+    FApplyingPanes = false;
+}
+
 QString TMainLayout::LayoutSection() const {
-    if (FOverview)
+    if (FPanes.Overview())
         return QString::fromLatin1(keys::kLayoutBrowseSection);
     return QString::fromLatin1(keys::kLayoutPageSectionPrefix) + QString::number(FPages->currentIndex());
 }
@@ -203,79 +249,75 @@ QString TMainLayout::LayoutSection() const {
 void TMainLayout::ApplyLayout() {
     const QString section = LayoutSection();
     TUserSettings& s = Settings();
-    const int designGrid = 2 * (FBrowse.ThumbSize() + 6) + FGrid->verticalScrollBar()->sizeHint().width();
-    const int panel = FOverview ? FSplitter->width()
-                                : s.readInteger(section, QString::fromLatin1(keys::kLayoutP1Width), 600);
-    const int folder = s.readInteger(section, QString::fromLatin1(keys::kLayoutWidFolder), 250);
-    const int grid = s.readInteger(section, QString::fromLatin1(keys::kLayoutWidThumbs), designGrid);
-    const bool shown = FOverview || s.readBool(section, QString::fromLatin1(keys::kLayoutShowNavi), true);
-    const bool starting = FStarting;
-    FStarting = true;
-    if (!FOverview) {
-        const int total = std::max(FSplitter->width(), panel + 100);
-        FSplitter->setSizes({panel, 0, total - panel});
-    }
-    FNav->SetColumnWidths(folder, grid);
-    FNaviShown = !shown; // so the call below applies it
-    SetNaviShown(shown);
-    FStarting = starting;
+    UpdateLimits();
+    const TPaneLimits& limits = FPanes.Limits();
+    const bool wasShown = FPanes.Shown();
+    TPaneWanted wanted;
+    wanted.panel = s.readInteger(section, QString::fromLatin1(keys::kLayoutP1Width), 600);
+    wanted.folder = s.readInteger(section, QString::fromLatin1(keys::kLayoutWidFolder), 250);
+    wanted.grid = s.readInteger(section, QString::fromLatin1(keys::kLayoutWidThumbs),
+                                2 * limits.cellSize + limits.scrollBarWidth);
+    wanted.shown = s.readBool(section, QString::fromLatin1(keys::kLayoutShowNavi), true);
+    FPanes.SetWanted(wanted);
+    ApplyPanes();
+    if (FPanes.Shown() != wasShown)
+        emit NaviShownChanged(FPanes.Shown());
     FitGridHeight();
 }
 
+void TMainLayout::SectionDragged(int section, int width) {
+    if (FApplyingPanes)
+        return;
+    FPanes.SectionDragged(section, width);
+    ApplyPanes();
+    if (section == 2)
+        StorePanelWidth();
+    else
+        StoreWidths();
+}
+
 void TMainLayout::StorePanelWidth() {
-    if (FStarting || FOverview || !FNaviShown)
+    if (FStarting || FPanes.Overview() || !FPanes.Shown())
         return;
     Settings().writeInteger(LayoutSection(), QString::fromLatin1(keys::kLayoutP1Width),
-                            FSplitter->sizes().value(0));
+                            FPanes.Wanted().panel);
 }
 
 void TMainLayout::StoreWidths() {
-    const TNavWidths w = FNav->Widths();
-    Settings().writeInteger(LayoutSection(), QString::fromLatin1(keys::kLayoutWidFolder), w.folder);
-    Settings().writeInteger(LayoutSection(), QString::fromLatin1(keys::kLayoutWidThumbs), w.grid);
+    Settings().writeInteger(LayoutSection(), QString::fromLatin1(keys::kLayoutWidFolder),
+                            FPanes.Wanted().folder);
+    Settings().writeInteger(LayoutSection(), QString::fromLatin1(keys::kLayoutWidThumbs),
+                            FPanes.Wanted().grid);
 }
 
 void TMainLayout::SetNaviShown(bool shown) {
-    if (shown == FNaviShown)
+    if (FPanes.Overview() || shown == FPanes.Shown())
         return;
-    FNaviShown = shown;
-    FNav->setVisible(shown);
-    FNaviSwitch->setVisible(!shown);
-    if (shown && FSplitter->sizes().value(0) < 5) {
-        QList<int> sizes = FSplitter->sizes();
-        sizes[0] = 200;
-        FSplitter->setSizes(sizes);
-    }
+    FPanes.SetShown(shown);
+    ApplyPanes();
     if (!FStarting)
         Settings().writeBool(LayoutSection(), QString::fromLatin1(keys::kLayoutShowNavi), shown);
     emit NaviShownChanged(shown);
 }
 
 void TMainLayout::SetOverview(bool on) {
-    if (on == FOverview)
+    if (on == FPanes.Overview())
         return;
-    if (on)
-        FWidthBeforeOverview = FSplitter->sizes().value(0);
-    FOverview = on;
+    FPanes.SetOverview(on);
     if (on) {
-        FPages->hide();
         FOverviewDisplayHost->layout()->addWidget(FDisplay);
         FOverviewDisplayHost->show();
-        FSplitter->setSizes({FSplitter->width(), 0, 0});
     } else {
         FOverviewDisplayHost->hide();
-        FPages->show();
         FPages->setCurrentIndex(pgDisplay);
         PlaceDisplay(pgDisplay);
-        FSplitter->setSizes(
-            {FWidthBeforeOverview, 0, std::max(100, FSplitter->width() - FWidthBeforeOverview)});
     }
     ApplyLayout();
     emit OverviewChanged(on);
 }
 
 void TMainLayout::PlaceDisplay(int page) {
-    if (FOverview || (page != pgDisplay && page != pgExtras))
+    if (FPanes.Overview() || (page != pgDisplay && page != pgExtras))
         return;
     FPageLayouts[page]->addWidget(FDisplay, 1);
     FDisplay->show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/PaneLayout.h"
+
 #include <QObject>
 
 class QLabel;
@@ -22,7 +24,7 @@ class TThumbGrid;
 // The main window's widgets and their arrangement: the navigation panel (folder tree, grid,
 // album tree) beside the page control, the display that moves to whichever page shows it,
 // the overview layout, the hidden-panel switch, the status bar panels, and the pane widths
-// remembered per view.
+// remembered per view. The widths themselves are worked out by TPaneLayout.
 class TMainLayout : public QObject {
     Q_OBJECT
 public:
@@ -45,10 +47,11 @@ public:
     // From now on a resize of the panel is remembered.
     void EndStartup() { FStarting = false; }
 
-    bool Overview() const { return FOverview; }
+    bool Overview() const { return FPanes.Overview(); }
     void SetOverview(bool on);
-    bool NaviShown() const { return FNaviShown; }
+    bool NaviShown() const { return FPanes.Shown(); }
     void SetNaviShown(bool shown);
+    const TPaneLayout& Panes() const { return FPanes; }
     // The display is hosted by the display page or by "Extras", whichever is shown.
     void PlaceDisplay(int page);
     // The page "Formatieren, Scannen" has nothing to offer for metafiles.
@@ -65,6 +68,11 @@ signals:
 private:
     QWidget* MakeGridColumn();
     QWidget* MakeFolderColumn();
+    // The limits follow the thumbnail size; true when they changed.
+    bool UpdateLimits();
+    // Gives every pane the width the layout works out for the row.
+    void ApplyPanes();
+    void SectionDragged(int section, int width);
     void StoreWidths();
     void StorePanelWidth();
 
@@ -86,10 +94,9 @@ private:
     QLabel* FPictureName = nullptr;
     QLabel* FStatus1 = nullptr;
     QLabel* FStatus2 = nullptr;
-    bool FOverview = false;
-    bool FNaviShown = true;
+    TPaneLayout FPanes;
     bool FStarting = true;
-    int FWidthBeforeOverview = 600;
+    bool FApplyingPanes = false;
 };
 
 } // namespace lumo

@@ -9,12 +9,13 @@ int SnapGridWidth(int width, int cellSize, int scrollBarWidth) {
     return n * cellSize + scrollBarWidth;
 }
 
-TNavWidths FitNavWidths(int panelWidth, TNavWidths wanted, int cellSize, int scrollBarWidth) {
+TNavWidths FitNavWidths(int panelWidth, TNavWidths wanted, const TPaneLimits& limits) {
+    const int panel = std::max(panelWidth, limits.MinPanel());
     TNavWidths w;
-    w.folder = std::clamp(wanted.folder, 0, std::max(0, panelWidth - 4));
-    w.grid = std::clamp(SnapGridWidth(wanted.grid, cellSize, scrollBarWidth), 0,
-                        std::max(0, panelWidth - w.folder));
-    w.album = std::max(0, panelWidth - w.folder - w.grid);
+    w.folder = std::clamp(wanted.folder, limits.minFolder, panel - limits.MinGrid() - limits.minAlbum);
+    const int gridRoom = panel - w.folder - limits.minAlbum;
+    w.grid = SnapGridWidth(std::min(wanted.grid, gridRoom), limits.cellSize, limits.scrollBarWidth);
+    w.album = panel - w.folder - w.grid;
     return w;
 }
 

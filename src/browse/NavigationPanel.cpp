@@ -31,7 +31,6 @@ TNavigationPanel::TNavigationPanel(QWidget* folderColumn, QWidget* gridColumn, Q
         else
             emit AlbumHeaderClicked();
     });
-    FWidths = {250, 2 * FCellSize + FScrollBarWidth, 0};
 }
 
 void TNavigationPanel::SetGridHeaderText(const QString& text) {
@@ -42,37 +41,28 @@ QString TNavigationPanel::GridHeaderText() const {
     return FHeaderModel->headerData(1, Qt::Horizontal).toString();
 }
 
-void TNavigationPanel::SetCellSize(int cellSize, int scrollBarWidth) {
-    FCellSize = cellSize;
-    FScrollBarWidth = scrollBarWidth;
-    Relayout(FWidths);
-}
-
 void TNavigationPanel::SetColumnWidths(int folder, int grid) {
-    Relayout({folder, grid, 0});
+    FFolder = folder;
+    FGrid = grid;
+    Relayout();
 }
 
 void TNavigationPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Relayout(FWidths);
+    Relayout();
 }
 
 void TNavigationPanel::OnSectionResized(int section, int, int newSize) {
     if (FApplying)
         return;
-    if (section == 2) {
-        // The album column grows or shrinks the whole panel.
-        emit PanelWidthRequested(FWidths.folder + FWidths.grid + newSize);
-        return;
-    }
-    TNavWidths wanted = FWidths;
-    (section == 0 ? wanted.folder : wanted.grid) = newSize;
-    Relayout(wanted);
-    emit ColumnsResized();
+    // The layout decides what fits and answers with SetColumnWidths; the sections then
+    // show the widths in force.
+    emit SectionDragged(section, newSize);
+    Relayout();
 }
 
-void TNavigationPanel::Relayout(TNavWidths wanted) {
-    FWidths = FitNavWidths(width(), wanted, FCellSize, FScrollBarWidth);
+void TNavigationPanel::Relayout() {
+    FWidths = {FFolder, FGrid, std::max(0, width() - FFolder - FGrid)};
     FApplying = true;
     FHeader->resizeSection(0, FWidths.folder);
     FHeader->resizeSection(1, FWidths.grid);

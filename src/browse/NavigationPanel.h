@@ -10,7 +10,8 @@ class QStandardItemModel;
 namespace lumo {
 
 // The navigation panel: a three-section header ("Ordner", the grid, "Alben") over the
-// folder tree, the grid column and the album tree, the grid column kept to whole cells.
+// folder tree, the grid column and the album tree. The widths come from the main window's
+// layout; the album column takes what is left of the panel.
 class TNavigationPanel : public QWidget {
     Q_OBJECT
 public:
@@ -19,17 +20,14 @@ public:
 
     void SetGridHeaderText(const QString& text);
     QString GridHeaderText() const;
-    void SetCellSize(int cellSize, int scrollBarWidth);
-    // The wanted widths of folder and grid column (the album column takes the rest).
     void SetColumnWidths(int folder, int grid);
+    // The columns as they are laid out now.
     TNavWidths Widths() const { return FWidths; }
     QHeaderView* Header() const { return FHeader; }
 
 signals:
-    // A header section was resized by the user: the layout is to be remembered.
-    void ColumnsResized();
-    // Resizing the album section asks for the panel to become the sum of the columns.
-    void PanelWidthRequested(int width);
+    // The user dragged a section's edge (0 folder, 1 grid, 2 albums) to the new width.
+    void SectionDragged(int section, int width);
     void FolderHeaderClicked();
     void GridHeaderClicked();
     void AlbumHeaderClicked();
@@ -38,15 +36,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Relayout(TNavWidths wanted);
+    void Relayout();
     void OnSectionResized(int section, int oldSize, int newSize);
 
     QWidget* FColumns[3];
     QHeaderView* FHeader;
     QStandardItemModel* FHeaderModel;
+    int FFolder = 250;
+    int FGrid = 2 * 106 + 16;
     TNavWidths FWidths;
-    int FCellSize = 106;
-    int FScrollBarWidth = 16;
     bool FApplying = false;
 };
 

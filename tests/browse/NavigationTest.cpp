@@ -50,17 +50,23 @@ TEST(FolderOrder, NextFolderWalksTheTreeDepthFirst) {
 TEST(NavigationLayout, TheGridColumnHoldsWholeCellsAndEverythingFits) {
     EXPECT_EQ(SnapGridWidth(340, 106, 16), 3 * 106 + 16);
     EXPECT_EQ(SnapGridWidth(100, 106, 16), 106 + 16) << "at least one column";
+    const TPaneLimits limits; // folder at least 120, albums 100, one grid column 122
     struct {
         int panel, folder, grid;
         TNavWidths expected;
     } cases[] = {
-        {800, 250, 334, {250, 334, 216}},
-        {500, 250, 334, {250, 250, 0}},   // the grid gives way, then the albums
-        {200, 250, 334, {196, 4, 0}},     // the folder column leaves 4 pixels
-        {900, 250, 300, {250, 228, 422}}, // snapped down to two cells
+        {800, 250, 334, {250, 334, 216}},  {900, 250, 300, {250, 228, 422}}, // snapped down to two cells
+        {500, 250, 334, {250, 122, 128}},  // the grid gives way in whole cells, the albums keep theirs
+        {450, 250, 334, {228, 122, 100}},  // then the folder column
+        {200, 250, 334, {120, 122, 100}},  // a panel below the minimum is the minimum
+        {600, 50, 10, {120, 122, 358}},    // wanted widths below the minimums
+        {600, 250, 0, {250, 122, 228}},    // no grid width remembered: one column
+        {1000, 900, 334, {778, 122, 100}}, // a folder column wider than the panel
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.panel);
-        EXPECT_EQ(FitNavWidths(c.panel, {c.folder, c.grid, 0}, 106, 16), c.expected);
+        SCOPED_TRACE(testing::Message() << c.panel << " " << c.folder << " " << c.grid);
+        const TNavWidths w = FitNavWidths(c.panel, {c.folder, c.grid, 0}, limits);
+        EXPECT_EQ(w, c.expected);
+        EXPECT_EQ((w.grid - limits.scrollBarWidth) % limits.cellSize, 0) << "whole cells";
     }
 }
