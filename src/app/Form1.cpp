@@ -347,18 +347,15 @@ void TForm1::CopyPictureToClipboard() {
 }
 
 void TForm1::HandleInstanceMessage(const QByteArray& message) {
-    const TInstanceRequest request = ParseInstanceMessage(message);
-    switch (request.kind) {
-    case TInstanceRequest::Activate:
-        BringToFront();
-        break;
-    case TInstanceRequest::Open:
-        BringToFront();
-        OpenRequestedPicture(request.path);
-        break;
-    case TInstanceRequest::Unknown:
-        qCWarning(lcLumo) << "ignoring unknown instance request" << message.left(200);
-        break;
+    const QList<TInstanceRequest> requests = ParseInstanceMessage(message);
+    if (requests.isEmpty())
+        return;
+    BringToFront();
+    for (const TInstanceRequest& request : requests) {
+        if (request.kind == TInstanceRequest::Open)
+            OpenRequestedPicture(request.path);
+        else if (request.kind == TInstanceRequest::Unknown)
+            qCWarning(lcLumo) << "ignoring unknown instance request" << request.path.left(200);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/InstanceProtocol.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace lumo {
 
@@ -13,13 +14,24 @@ QByteArray OpenRequestMessage(const QString& path) {
     return (QStringLiteral("[OPEN ") + path + u']').toUtf8();
 }
 
-TInstanceRequest ParseInstanceMessage(const QByteArray& message) {
+QList<TInstanceRequest> ParseInstanceMessage(const QByteArray& message) {
     if (message == kActivateMessage)
-        return {TInstanceRequest::Activate, {}};
+        return {{TInstanceRequest::Activate, {}}};
+    QList<TInstanceRequest> requests;
     const QString text = QString::fromUtf8(message);
-    if (text.startsWith(QLatin1String("[OPEN ")) && text.endsWith(u']'))
-        return {TInstanceRequest::Open, text.mid(6, text.size() - 7)};
-    return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (QString line : text.split(lineBreak, Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'['))
+            line.remove(0, 1);
+        if (line.endsWith(u']'))
+            line.chop(1);
+        const QLatin1String verb("OPEN ");
+        if (line.startsWith(verb, Qt::CaseInsensitive) && line.size() > verb.size())
+            requests.append({TInstanceRequest::Open, line.mid(verb.size())});
+        else
+            requests.append({TInstanceRequest::Unknown, line});
+    }
+    return requests;
 }
 
 TStartupDecision SettleSingleInstance(TInstanceChannel& channel, TMsgBox& box, const QStringList& paths) {

@@ -27,8 +27,12 @@ TStartupDecision SettleSingleInstance(TInstanceChannel& channel, TMsgBox& box, c
 struct TInstanceRequest {
     enum Kind { Activate, Open, Unknown } kind = Unknown;
     QString path;
+    bool operator==(const TInstanceRequest&) const = default;
 };
-TInstanceRequest ParseInstanceMessage(const QByteArray& message);
+// The requests of one message: the activation, or one per line of an open request. On each
+// line a leading "[" and a trailing "]" are dropped, and a line then beginning with "OPEN "
+// in any letter case names a picture by the rest of the line; other lines are unknown.
+QList<TInstanceRequest> ParseInstanceMessage(const QByteArray& message);
 QByteArray OpenRequestMessage(const QString& path);
 
 } // namespace lumo

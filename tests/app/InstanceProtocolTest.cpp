@@ -84,10 +84,39 @@ TEST(InstanceProtocol, UnreachableFirstInstanceDoesNotLeaveTheUserWithNothing) {
 }
 
 TEST(InstanceProtocol, ParsesRequests) {
-    EXPECT_EQ(ParseInstanceMessage(kActivateMessage).kind, TInstanceRequest::Activate);
-    const auto open = ParseInstanceMessage(OpenRequestMessage(QStringLiteral("/a/[b] ö.jpg")));
-    EXPECT_EQ(open.kind, TInstanceRequest::Open);
-    EXPECT_EQ(open.path, QStringLiteral("/a/[b] ö.jpg"));
-    EXPECT_EQ(ParseInstanceMessage("[OPEN x").kind, TInstanceRequest::Unknown);
-    EXPECT_EQ(ParseInstanceMessage("hello").kind, TInstanceRequest::Unknown);
+    using R = TInstanceRequest;
+    const struct {
+        const char* what;
+        QByteArray message;
+        QList<R> expected;
+    } cases[] = {
+        {"activation", kActivateMessage, {{R::Activate, {}}}},
+        {"as a second start sends it",
+         OpenRequestMessage(QStringLiteral("/a/[b] ö.jpg")),
+         {{R::Open, QStringLiteral("/a/[b] ö.jpg")}}},
+        {"verb in lower case", "[open /Bilder/x.jpg]", {{R::Open, QStringLiteral("/Bilder/x.jpg")}}},
+        {"verb in mixed case", "[oPeN /Bilder/x.jpg]", {{R::Open, QStringLiteral("/Bilder/x.jpg")}}},
+        {"without brackets", "OPEN /Bilder/x.jpg", {{R::Open, QStringLiteral("/Bilder/x.jpg")}}},
+        {"only the leading bracket", "[OPEN x", {{R::Open, QStringLiteral("x")}}},
+        {"each line on its own",
+         "[OPEN /a.jpg]\r\n[open /b.jpg]\nOPEN /c.jpg\r",
+         {{R::Open, QStringLiteral("/a.jpg")},
+          {R::Open, QStringLiteral("/b.jpg")},
+          {R::Open, QStringLiteral("/c.jpg")}}},
+        {"other verbs are not opened",
+         "[PRINT /a.jpg]\n[OPEN /b.jpg]",
+         {{R::Unknown, QStringLiteral("PRINT /a.jpg")}, {R::Open, QStringLiteral("/b.jpg")}}},
+        {"the verb needs its blank", "[OPENx.jpg]", {{R::Unknown, QStringLiteral("OPENx.jpg")}}},
+        {"no path", "[OPEN ]", {{R::Unknown, QStringLiteral("OPEN ")}}},
+        {"anything else", "hello", {{R::Unknown, QStringLiteral("hello")}}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        const QList<R> got = ParseInstanceMessage(c.message);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, c.expected[i].kind) << c.what << " line " << i;
+            EXPECT_EQ(got[i].path, c.expected[i].path) << c.what << " line " << i;
+        }
+    }
 }
