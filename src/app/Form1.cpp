@@ -4,6 +4,7 @@
 #include "albums/AlbumTreeModel.h"
 #include "albums/AlbumTreeView.h"
 #include "albums/ClassAList.h"
+#include "app/CommandStates.h"
 #include "app/InstanceProtocol.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
@@ -36,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QStyle>
 #include <QTabWidget>
@@ -48,6 +50,10 @@ namespace {
 
 QString SortedIconName(TSortedBy order) {
     return order % 2 == 0 ? QStringLiteral("view-sort-ascending") : QStringLiteral("view-sort-descending");
+}
+
+QString AlbumPlaceText(const TAlbumNode& node) {
+    return QStringLiteral("Album \"") + node.Text() + u'"';
 }
 
 } // namespace
@@ -79,8 +85,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FAlbums->Start();
     const QString start =
         StartFolder(FAlbums->AlbumFolder(), QDir::fromNativeSeparators(ReadSetting(keys::CurFolder)));
-    if (!start.isEmpty())
-        FLayout->FolderTree()->SelectPath(start);
+    // A folder the tree cannot show gives way to its nearest parent the tree can show.
+    for (QString f = start; !f.isEmpty() && !FLayout->FolderTree()->SelectPath(f); f = ParentFolder(f)) {
+    }
     FAlbums->Controller().SetSelectedFolderSource([this] { return FLayout->FolderTree()->SelectedPath(); });
 
     FLayout->Pages()->setCurrentIndex(TMainLayout::pgDisplay);
@@ -90,7 +97,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     qApp->installEventFilter(this);
     auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, &TForm1::UpdateCommandStates);
+    connect(idle, &QTimer::timeout, this, &TForm1::IdleWork);
     idle->start(500);
 }
 
@@ -145,14 +152,24 @@ void TForm1::ConnectViews() {
     connect(FDisplay, &TPictureDisplay::PictureChanged, this, [this](const QString& path) {
         FAlbumView->Model().SetShownPicture(path);
         FAlbums->Controller().SetShownPicture(path);
-        FActions->SavePicture->setEnabled(FDisplay->PictureModified());
         FLayout->SetFormatPageAvailable(!FDisplay->IsMetaFile());
+        ScheduleCommandStates();
     });
     connect(FDisplay, &TPictureDisplay::MetadataRestored, this, [this](const QString& path) {
         FBrowse->Thumbnails().InvalidateThumb(path);
         FLayout->Grid()->viewport()->update();
     });
-    connect(FDisplay, &TPictureDisplay::PictureModifiedChanged, FActions->SavePicture, &QAction::setEnabled);
+    connect(FDisplay, &TPictureDisplay::PictureModifiedChanged, this, &TForm1::ScheduleCommandStates);
+    // The check marks show the view command in force, also after a Ctrl- or Shift-click.
+    connect(FDisplay, &TPictureDisplay::ViewChanged, this, [this] {
+        FActions->FitView->setChecked(FDisplay->ViewCommand() == TViewCommand::Fit);
+        FActions->OneToOne->setChecked(FDisplay->ViewCommand() == TViewCommand::OneToOne);
+    });
+    // The commands follow every change of what is shown, selected and laid out.
+    connect(FBrowse, &TBrowseController::GridChanged, this, &TForm1::ScheduleCommandStates);
+    connect(FBrowse, &TBrowseController::CellChanged, this, &TForm1::ScheduleCommandStates);
+    connect(FLayout, &TMainLayout::OverviewChanged, this, &TForm1::ScheduleCommandStates);
+    connect(FLayout, &TMainLayout::NaviShownChanged, this, &TForm1::ScheduleCommandStates);
     connect(FLayout->Grid(), &TThumbGrid::DoubleClicked, this, [this] {
         if (FLayout->Overview())
             FActions->OverviewLayout->setChecked(false);
@@ -173,53 +190,73 @@ void TForm1::ConnectViews() {
         FLayout->Grid()->viewport()->update();
     });
     connect(FLayout, &TMainLayout::NaviShownChanged, FActions->ShowNavi, &QAction::setChecked);
+    // An album renamed in place while it is shown gives the grid its new name.
+    connect(&FAlbums->Tree(), &TAlbumTree::NodeChanged, this, [this](TAlbumNode* node) {
+        if (node && node == FShownAlbum && FBrowse->ShowMode() == sm_Album) {
+            const QString quoted = AlbumPlaceText(*node);
+            FBrowse->SetPlace(quoted, quoted);
+        }
+    });
+    connect(&FAlbums->Tree(), &TAlbumTree::StructureChanged, this, [this] {
+        if (FShownAlbum && !FAlbums->Tree().Contains(FShownAlbum))
+            FShownAlbum = nullptr;
+    });
 }
 
 void TForm1::ConnectCommands() {
     TMainActions& a = *FActions;
-    connect(a.PrevFolder, &QAction::triggered, FBrowse, &TBrowseController::PrevFolder);
-    connect(a.FolderHistory, &QAction::triggered, this, &TForm1::ShowFolderHistory);
-    connect(a.ClassASel, &QAction::triggered, this, [this] {
+    using C = TCommand;
+    a.SetHandler(C::PrevFolder, [this](bool) { FBrowse->PrevFolder(); });
+    a.SetHandler(C::FolderHistory, [this](bool) { ShowFolderHistory(); });
+    a.SetHandler(C::ClassASel, [this](bool) {
         FBrowse->ClassA().SelectOtherList(FBrowse->Directory(), FBrowse->FolderSettings());
         FLayout->Grid()->viewport()->update();
     });
-    connect(a.ClassANew, &QAction::triggered, this, [] { TClassAList::StartNewList(); });
-    connect(a.AlbumDir, &QAction::triggered, this, &TForm1::ChooseAlbumFolder);
-    connect(a.Quit, &QAction::triggered, this, &QWidget::close);
-    connect(a.FitView, &QAction::triggered, FDisplay, &TPictureDisplay::SetFitView);
-    connect(a.OneToOne, &QAction::triggered, FDisplay, &TPictureDisplay::SetOneToOne);
-    connect(a.BigThumbs, &QAction::toggled, this, [this](bool big) {
+    a.SetHandler(C::ClassANew, [](bool) { TClassAList::StartNewList(); });
+    a.SetHandler(C::AlbumDir, [this](bool) { ChooseAlbumFolder(); });
+    a.SetHandler(C::Quit, [this](bool) { close(); });
+    a.SetHandler(C::FitView, [this](bool) { FDisplay->SetFitView(); });
+    a.SetHandler(C::OneToOne, [this](bool) { FDisplay->SetOneToOne(); });
+    a.SetToggleHandler(C::BigThumbs, [this](bool big) {
         WriteSetting(keys::ThumbSize, big ? 160 : 100);
         FBrowse->SetThumbSize(big ? 160 : 100);
         FLayout->ApplyLayout();
     });
-    connect(a.OverviewLayout, &QAction::toggled, this, [this](bool on) {
+    a.SetToggleHandler(C::OverviewLayout, [this](bool on) {
         FLayout->SetOverview(on);
         if (on && !FBrowse->Directory().isEmpty())
             FLayout->FolderTree()->RefreshFromRoot(FBrowse->Directory());
         FBrowse->GoToPicture(FBrowse->CurrentPictNr());
     });
-    connect(a.ShowNavi, &QAction::triggered, FLayout, &TMainLayout::SetNaviShown);
-    connect(a.RefreshTree, &QAction::triggered, FBrowse, &TBrowseController::RefreshTree);
-    connect(a.UpdateView, &QAction::triggered, FBrowse, &TBrowseController::UpdateView);
-    connect(a.SortName, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::Name); });
-    connect(a.SortDate, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::Date); });
-    connect(a.SortSize, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::Size); });
-    connect(a.SortFolder, &QAction::triggered, this, [this] { FBrowse->Sort(TSortCommand::FolderAndName); });
-    connect(a.ToPictFolder, &QAction::triggered, FBrowse, &TBrowseController::GoToPictureFolder);
-    connect(a.SavePicture, &QAction::triggered, FDisplay, &TPictureDisplay::SaveIfModified);
-    connect(a.CopyPicture, &QAction::triggered, this, &TForm1::CopyPictureToClipboard);
-    connect(a.CopyFileName, &QAction::triggered, this, [this] {
+    a.SetHandler(C::ShowNavi, [this](bool shown) { FLayout->SetNaviShown(shown); });
+    a.SetHandler(C::RefreshTree, [this](bool) { FBrowse->RefreshTree(); });
+    a.SetHandler(C::UpdateView, [this](bool) { FBrowse->UpdateView(); });
+    a.SetHandler(C::SortName, [this](bool) { FBrowse->Sort(TSortCommand::Name); });
+    a.SetHandler(C::SortDate, [this](bool) { FBrowse->Sort(TSortCommand::Date); });
+    a.SetHandler(C::SortSize, [this](bool) { FBrowse->Sort(TSortCommand::Size); });
+    a.SetHandler(C::SortFolder, [this](bool) { FBrowse->Sort(TSortCommand::FolderAndName); });
+    a.SetHandler(C::ToPictFolder, [this](bool) { FBrowse->GoToPictureFolder(); });
+    a.SetHandler(C::CopyPicture, [this](bool) { CopyPictureToClipboard(); });
+    a.SetHandler(C::CopyFileName, [this](bool) {
         if (!FDisplay->FileName().isEmpty())
             QApplication::clipboard()->setText(NativePath(FDisplay->FileName()));
     });
-    connect(a.ThumbsSelected, &QAction::triggered, this, [this] { FBrowse->RebuildThumbnails(true); });
-    connect(a.ThumbsAll, &QAction::triggered, this, [this] { FBrowse->RebuildThumbnails(false); });
-    connect(a.ThumbsOutdated, &QAction::triggered, FBrowse, &TBrowseController::RebuildOutdatedThumbnails);
+    a.SetHandler(C::ThumbsSelected, [this](bool) { FBrowse->RebuildThumbnails(true); });
+    a.SetHandler(C::ThumbsAll, [this](bool) { FBrowse->RebuildThumbnails(false); });
+    a.SetHandler(C::ThumbsOutdated, [this](bool) { FBrowse->RebuildOutdatedThumbnails(); });
     for (int level = 0; level < 3; ++level)
-        connect(a.ExifLevel[level], &QAction::triggered, this,
-                [level] { WriteSetting(keys::ShowExif, level); });
-    connect(a.About, &QAction::triggered, this, [] { MsgBox().Info(ProgramInfo().caption()); });
+        a.SetHandler(TCommand(int(C::ExifLevel0) + level),
+                     [level](bool) { WriteSetting(keys::ShowExif, level); });
+    a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
+    // "Bild speichern" stores an edited picture; it gets its handler with the editing
+    // commands, like the renaming, date, rotation, mirror, delete, external edit and new
+    // folder commands with theirs.
+
+    // Every menu of the menu bar shows the states of the moment it opens.
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu())
+            connect(menu->menu(), &QMenu::aboutToShow, this, &TForm1::UpdateCommandStates);
+    UpdateCommandStates();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -259,11 +296,36 @@ void TForm1::StartBackgroundCheck() {
     FBackgroundCheck->start(QThread::IdlePriority);
 }
 
+TCommandContext TForm1::CommandContext(TCommandPlace place) const {
+    TCommandContext c;
+    c.place = place;
+    TPicList& list = FBrowse->PicList();
+    c.count = list.Count();
+    c.gridCell = FBrowse->GridCurrent() >= 0;
+    c.pictureShown = !FDisplay->FileName().isEmpty();
+    c.selected = list.GetSelectCount();
+    c.mode = FBrowse->ShowMode();
+    c.folderOpen = !FBrowse->Directory().isEmpty();
+    c.overview = FLayout->Overview();
+    c.naviShown = FLayout->NaviShown();
+    c.pictureModified = FDisplay->PictureModified();
+    return c;
+}
+
+void TForm1::ScheduleCommandStates() {
+    if (!FStatesDue) {
+        FStatesDue = true;
+        QTimer::singleShot(0, this, &TForm1::UpdateCommandStates);
+    }
+}
+
 void TForm1::UpdateCommandStates() {
-    const bool hasCell = FBrowse->GridCurrent() >= 0 && FBrowse->PicList().Count() > 0;
-    for (QAction* a : {FActions->Delete, FActions->ExternalEdit})
-        a->setEnabled(hasCell && !a->property("later").toBool());
-    FActions->ShowNavi->setEnabled(!FLayout->Overview());
+    FStatesDue = false;
+    FActions->ApplyStates(CommandContext(FGridMenuOpen ? TCommandPlace::GridMenu : TCommandPlace::MenuBar));
+}
+
+void TForm1::IdleWork() {
+    UpdateCommandStates();
     FLayout->SetOverviewPageAvailable(
         FBrowse->Directory().contains(QStringLiteral("Video"), Qt::CaseInsensitive));
     FLayout->MoreLabel()->setText(FBrowse->MoreBelow() ? QStringLiteral("mehr...") : QString());
@@ -279,33 +341,18 @@ void TForm1::PageChanged(int page) {
 
 void TForm1::ShowGridMenu(TGridMenu kind) {
     QMenu menu(this);
-    if (kind == TGridMenu::ClassA) {
+    if (kind == TGridMenu::ClassA)
         FActions->FillClassAMenu(menu);
-    } else if (kind == TGridMenu::Exif) {
+    else if (kind == TGridMenu::Exif)
         FActions->FillExifMenu(menu, ReadSetting(keys::ShowExif));
-    } else {
-        const int count = FBrowse->PicList().Count();
-        const bool picture = FBrowse->GridCurrent() >= 0 && count > 0;
-        const bool folderView = FBrowse->ShowMode() == sm_Folder;
-        TMainActions& a = *FActions;
-        for (QAction* p : {a.Rename, a.DateTools, a.Delete, a.CopyPicture, a.CopyFileName, a.RotateLeft,
-                           a.RotateRight, a.Rotate180, a.MirrorHorizontal, a.MirrorVertical, a.ExternalEdit,
-                           a.ThumbsSelected, a.ThumbsAll, a.ThumbsOutdated})
-            p->setEnabled(picture && !p->property("later").toBool());
-        a.RotateAllLikeCamera->setEnabled(false);
-        for (QAction* s : {a.SortDate, a.SortName, a.SortFolder, a.SortSize})
-            s->setEnabled(count > 1);
-        a.SortFolder->setVisible(!folderView);
-        a.NewFolder->setVisible(folderView);
-        a.NewFolder->setEnabled(false);
-        a.ToPictFolder->setEnabled(!folderView && picture);
-        a.FillPictureMenu(menu);
-    }
+    else
+        FActions->FillPictureMenu(menu);
+    // The menu bar shares the commands: it gets its own states back afterwards.
+    FGridMenuOpen = true;
+    UpdateCommandStates();
     menu.exec(QCursor::pos());
-    // The menu bar shows every sort command again.
-    FActions->SortFolder->setVisible(true);
-    for (QAction* s : FActions->SortGroup->actions())
-        s->setEnabled(true);
+    FGridMenuOpen = false;
+    UpdateCommandStates();
 }
 
 void TForm1::ShowFolderHistory() {
@@ -329,8 +376,9 @@ void TForm1::ChooseAlbumFolder() {
 void TForm1::SelectAlbumNode(TAlbumNode* node) {
     if (!node)
         return;
-    const QString quoted = QStringLiteral("Album \"") + node->Text() + u'"';
+    const QString quoted = AlbumPlaceText(*node);
     FBrowse->ShowList(sm_Album, AlbumPicturesToShow(*node, ReadSetting(keys::ShowSubAlb)), quoted, quoted);
+    FShownAlbum = node;
 }
 
 void TForm1::FolderRenamed(const QString& oldPath, const QString& newPath) {
@@ -416,6 +464,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape)
             FBrowse->SetCanceling(true);
         FLayout->Display()->SetZoomCursor(key->modifiers() & Qt::ShiftModifier);
+    } else if (event->type() == QEvent::ShortcutOverride) {
+        // A shortcut acts on the states of this moment, not on those of the last update.
+        UpdateCommandStates();
     }
     return QMainWindow::eventFilter(watched, event);
 }

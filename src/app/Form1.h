@@ -15,6 +15,8 @@ class TMainLayout;
 class TPictureDisplay;
 class TThreadUpdateExifAndAlbChk;
 enum class TGridMenu;
+enum class TCommandPlace;
+struct TCommandContext;
 
 // The main window. It owns the controllers of the program and wires them together; the
 // decisions live in the controllers.
@@ -53,7 +55,11 @@ private:
     void ConnectViews();
     void FirstActivation();
     void StartBackgroundCheck();
+    // The state of the window the commands' states are computed from.
+    TCommandContext CommandContext(TCommandPlace place) const;
     void UpdateCommandStates();
+    void ScheduleCommandStates();
+    void IdleWork();
     void PageChanged(int page);
     void ShowGridMenu(TGridMenu menu);
     void ShowFolderHistory();
@@ -73,7 +79,10 @@ private:
     bool FFirstActivation = true;
     int FRestoredState = 0;
     bool FClosing = false;
-    QString FPendingOpen; // an open request that came before the first activation
+    bool FStatesDue = false;
+    bool FGridMenuOpen = false;        // the grid's picture menu is open: its states are in force
+    TAlbumNode* FShownAlbum = nullptr; // the album the grid shows, if any
+    QString FPendingOpen;              // an open request that came before the first activation
 };
 
 } // namespace lumo

@@ -9,74 +9,73 @@
 
 namespace lumo {
 
-namespace {
-
-QAction* Make(QObject* owner, const char* text, const char* name, bool checkable = false) {
-    auto* a = new QAction(QString::fromUtf8(text), owner);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(checkable);
-    return a;
-}
-
-} // namespace
-
 TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
-    PrevFolder = Make(this, "zuvor besuchter Ordner", "ActionPrevFolder");
+    const auto Make = [this](TCommand command, const char* text, const char* name, bool checkable = false) {
+        auto* a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(checkable);
+        a->setEnabled(false); // until a handler is given and the window's state allows it
+        FActions[int(command)] = a;
+        return a;
+    };
+    PrevFolder = Make(TCommand::PrevFolder, "zuvor besuchter Ordner", "ActionPrevFolder");
     PrevFolder->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    FolderHistory = Make(this, "besuchte Ordner...", "ActionFolderHistory");
-    ClassASel = Make(this, "andere 1A-Auswahl verwenden", "ActionFileClassAListSel");
-    ClassANew = Make(this, "neue 1A-Auswahl beginnen", "ActionFileClassANew");
-    AlbumDir = Make(this, "Basis&ordner aller Bilder und Alben auswählen", "ActionAlbumDir");
-    Quit = Make(this, "&Beenden", "ActionQuit");
+    FolderHistory = Make(TCommand::FolderHistory, "besuchte Ordner", "ActionFolderHistory");
+    ClassASel = Make(TCommand::ClassASel, "andere 1A-Auswahl verwenden", "ActionFileClassAListSel");
+    ClassANew = Make(TCommand::ClassANew, "neue 1A-Auswahl beginnen", "ActionFileClassANew");
+    AlbumDir = Make(TCommand::AlbumDir, "Basis&ordner aller Bilder und Alben auswählen", "ActionAlbumDir");
+    Quit = Make(TCommand::Quit, "&Beenden", "ActionQuit");
     Quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    FitView = Make(this, "Bild ins &Fenster einpassen", "ActionViewFit", true);
-    OneToOne = Make(this, "Bildgröße &1:1", "ActionView1to1", true);
+    FitView = Make(TCommand::FitView, "Bild ins &Fenster einpassen", "ActionViewFit", true);
+    OneToOne = Make(TCommand::OneToOne, "Bildgröße &1:1", "ActionView1to1", true);
     ViewGroup = new QActionGroup(this);
     ViewGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     ViewGroup->addAction(FitView);
     ViewGroup->addAction(OneToOne);
-    BigThumbs = Make(this, "Große Thumbnails", "ActionBigThumbs", true);
-    OverviewLayout = Make(this, "&Übersichtsdarstellung", "ActionOverviewLayout", true);
-    ShowNavi = Make(this, "Navigationspaneel zeigen", "ActionShowNavi", true);
+    BigThumbs = Make(TCommand::BigThumbs, "Große Thumbnails", "ActionBigThumbs", true);
+    OverviewLayout = Make(TCommand::OverviewLayout, "&Übersichtsdarstellung", "ActionOverviewLayout", true);
+    ShowNavi = Make(TCommand::ShowNavi, "Navigationspaneel zeigen", "ActionShowNavi", true);
     ShowNavi->setChecked(true);
-    RefreshTree = Make(this, "Baum aktualisie&ren", "ActionViewRefreshTree");
-    UpdateView = Make(this, "Anzeige aktualisieren", "ActionViewFolderUpdate");
-    SortDate = Make(this, "nach Änderungs&datum sortieren", "ActionSortDate", true);
-    SortName = Make(this, "nach &Namen sortieren", "ActionSortName", true);
-    SortFolder = Make(this, "nach Ordner und Namen sortieren", "ActionSortFolder", true);
-    SortSize = Make(this, "nach Datei&größe sortieren", "ActionSortSize", true);
+    RefreshTree = Make(TCommand::RefreshTree, "Baum aktualisie&ren", "ActionViewRefreshTree");
+    UpdateView = Make(TCommand::UpdateView, "Anzeige aktualisieren", "ActionViewFolderUpdate");
+    SortDate = Make(TCommand::SortDate, "nach Änderungs&datum sortieren", "ActionSortDate", true);
+    SortName = Make(TCommand::SortName, "nach &Namen sortieren", "ActionSortName", true);
+    SortFolder = Make(TCommand::SortFolder, "nach Ordner und Namen sortieren", "ActionSortFolder", true);
+    SortSize = Make(TCommand::SortSize, "nach Datei&größe sortieren", "ActionSortSize", true);
     SortGroup = new QActionGroup(this);
     for (QAction* a : {SortDate, SortName, SortFolder, SortSize})
         SortGroup->addAction(a);
     SortName->setChecked(true);
 
-    ToPictFolder = Make(this, "zum &Ordner, der dieses Bild enthält", "MeP1ToPictFolder");
-    SavePicture = Make(this, "Bild speichern", "ActionSavePicture");
-    SavePicture->setEnabled(false);
-    Rename = Make(this, "Bild &umbenennen", "ActionRename");
-    DateTools = Make(this, "Datumsänderungen/Umbenennung...", "ActionDateTools");
-    Delete = Make(this, "Bild(er) &löschen", "ActionDelete");
-    CopyPicture = Make(this, "Bild kopieren", "ActionCopyPicture");
-    CopyFileName = Make(this, "Dateinamen kopieren", "ActionCopyFileName");
-    RotateLeft = Make(this, "Bild 90° nach lin&ks drehen", "ActionRotateLeft");
-    RotateRight = Make(this, "Bild 90° nach &rechts drehen", "ActionRotateRight");
-    Rotate180 = Make(this, "Bild 180° drehen", "ActionRotate180");
-    RotateAllLikeCamera = Make(this, "Alle drehen wie in Kamera", "ActionRotateAllLikeCamera");
-    MirrorHorizontal = Make(this, "horizontal spiegeln", "ActionMirrorHorizontal");
-    MirrorVertical = Make(this, "vertikal spiegeln", "ActionMirrorVertical");
-    ExternalEdit = Make(this, "Bild extern &bearbeiten", "ActionExternalEdit");
-    ThumbsSelected = Make(this, "ausgewählte Thumbnails aktualisieren", "ActionThumbsSelected");
-    ThumbsAll = Make(this, "alle Thumbnails aktualisieren", "ActionThumbsAll");
-    ThumbsOutdated = Make(this, "verfallene oder fehlende Thumbnails neu erstellen", "ActionThumbsOutdated");
-    NewFolder = Make(this, "&Neuer Ordner", "ActionNewFolder");
-    ExifLevel[0] = Make(this, "kleine Auswahl der Exif-Infos", "MenuExif0", true);
-    ExifLevel[1] = Make(this, "Auswahl von Exif-Infos", "MenuExif1", true);
-    ExifLevel[2] = Make(this, "alle Exif-Infos", "MenuExif2", true);
+    ToPictFolder = Make(TCommand::ToPictFolder, "zum &Ordner, der dieses Bild enthält", "MeP1ToPictFolder");
+    SavePicture = Make(TCommand::SavePicture, "Bild speichern", "ActionSavePicture");
+    Rename = Make(TCommand::Rename, "Bild &umbenennen", "ActionRename");
+    DateTools = Make(TCommand::DateTools, "Datumsänderungen/Umbenennung...", "ActionDateTools");
+    Delete = Make(TCommand::Delete, "Bild(er) &löschen", "ActionDelete");
+    CopyPicture = Make(TCommand::CopyPicture, "Bild kopieren", "ActionCopyPicture");
+    CopyFileName = Make(TCommand::CopyFileName, "Dateinamen kopieren", "ActionCopyFileName");
+    RotateLeft = Make(TCommand::RotateLeft, "Bild 90° nach lin&ks drehen", "ActionRotateLeft");
+    RotateRight = Make(TCommand::RotateRight, "Bild 90° nach &rechts drehen", "ActionRotateRight");
+    Rotate180 = Make(TCommand::Rotate180, "Bild 180° drehen", "ActionRotate180");
+    RotateAllLikeCamera =
+        Make(TCommand::RotateAllLikeCamera, "Alle drehen wie in Kamera", "ActionRotateAllLikeCamera");
+    MirrorHorizontal = Make(TCommand::MirrorHorizontal, "horizontal spiegeln", "ActionMirrorHorizontal");
+    MirrorVertical = Make(TCommand::MirrorVertical, "vertikal spiegeln", "ActionMirrorVertical");
+    ExternalEdit = Make(TCommand::ExternalEdit, "Bild extern &bearbeiten", "ActionExternalEdit");
+    ThumbsSelected =
+        Make(TCommand::ThumbsSelected, "ausgewählte Thumbnails aktualisieren", "ActionThumbsSelected");
+    ThumbsAll = Make(TCommand::ThumbsAll, "alle Thumbnails aktualisieren", "ActionThumbsAll");
+    ThumbsOutdated = Make(TCommand::ThumbsOutdated, "verfallene oder fehlende Thumbnails neu erstellen",
+                          "ActionThumbsOutdated");
+    NewFolder = Make(TCommand::NewFolder, "&Neuer Ordner", "ActionNewFolder");
+    ExifLevel[0] = Make(TCommand::ExifLevel0, "kleine Auswahl der Exif-Infos", "MenuExif0", true);
+    ExifLevel[1] = Make(TCommand::ExifLevel1, "Auswahl von Exif-Infos", "MenuExif1", true);
+    ExifLevel[2] = Make(TCommand::ExifLevel2, "alle Exif-Infos", "MenuExif2", true);
     auto* exifGroup = new QActionGroup(this);
     for (QAction* a : ExifLevel)
         exifGroup->addAction(a);
-    About = Make(this, "&Über ", "ActionAbout");
+    About = Make(TCommand::About, "&Über ", "ActionAbout");
     About->setText(QStringLiteral("&Über ") + ProgramInfo().caption() + QStringLiteral("..."));
 
     QMenuBar* bar = window.menuBar();
@@ -112,7 +111,6 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->addAction(About);
-    DisableLaterCommands();
 }
 
 void TMainActions::FillPictureMenu(QMenu& menu) const {
@@ -145,10 +143,23 @@ void TMainActions::FillExifMenu(QMenu& menu, int level) const {
     }
 }
 
-void TMainActions::DisableLaterCommands() {
-    for (QAction* a : {Rename, DateTools, Delete, RotateLeft, RotateRight, Rotate180, RotateAllLikeCamera,
-                       MirrorHorizontal, MirrorVertical, ExternalEdit, NewFolder})
-        a->setProperty("later", true);
+void TMainActions::SetHandler(TCommand command, std::function<void(bool)> handler) {
+    FHandled.set(std::size_t(command));
+    connect(Action(command), &QAction::triggered, this, std::move(handler));
+}
+
+void TMainActions::SetToggleHandler(TCommand command, std::function<void(bool)> handler) {
+    FHandled.set(std::size_t(command));
+    connect(Action(command), &QAction::toggled, this, std::move(handler));
+}
+
+void TMainActions::ApplyStates(TCommandContext context) {
+    context.handled = FHandled;
+    for (int i = 0; i < kCommandCount; ++i) {
+        const TCommandState s = CommandState(TCommand(i), context);
+        FActions[i]->setEnabled(s.enabled);
+        FActions[i]->setVisible(s.visible);
+    }
 }
 
 } // namespace lumo

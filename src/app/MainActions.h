@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/CommandStates.h"
+
 #include <QObject>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -9,8 +12,9 @@ class QMenu;
 
 namespace lumo {
 
-// The main window's commands with their German captions, and its menus. Form1 connects
-// them to the controllers; the pop-up menus of the grid are built from the same commands.
+// The main window's commands with their German captions, and its menus. Form1 gives each
+// command its handler; the pop-up menus of the grid are built from the same commands, so
+// one state per command holds for the menu bar, the pop-up menus and the shortcuts.
 class TMainActions : public QObject {
     Q_OBJECT
 public:
@@ -66,8 +70,20 @@ public:
     // The 1A zone's menu.
     void FillClassAMenu(QMenu& menu) const;
     void FillExifMenu(QMenu& menu, int level) const;
-    // Commands whose features come later stay visible but unavailable.
-    void DisableLaterCommands();
+    QAction* Action(TCommand command) const { return FActions[int(command)]; }
+    // The command's handler; a command without one stays unavailable everywhere. Checkable
+    // commands receive their new check state.
+    void SetHandler(TCommand command, std::function<void(bool)> handler);
+    // For checkable commands whose check state is also set by the program.
+    void SetToggleHandler(TCommand command, std::function<void(bool)> handler);
+    bool HasHandler(TCommand command) const { return FHandled.test(std::size_t(command)); }
+    const std::bitset<kCommandCount>& Handled() const { return FHandled; }
+    // Enables and shows every command as the window's state says.
+    void ApplyStates(TCommandContext context);
+
+private:
+    QAction* FActions[kCommandCount] = {};
+    std::bitset<kCommandCount> FHandled;
 };
 
 } // namespace lumo

@@ -189,7 +189,13 @@ void TBrowseController::RefreshTree() {
     QString path = FTree->SelectedPath();
     if (path.isEmpty())
         path = FDirectory;
-    FTree->RefreshFromRoot(NearestExistingFolder(path));
+    const QString folder = NearestExistingFolder(path);
+    FTree->RefreshFromRoot(folder);
+    // The re-selected folder is loaded like any folder chosen in the tree, so a folder that
+    // vanished does not stay on display. An album or search result stays unless the folder
+    // behind it changed.
+    if (FShowMode == sm_Folder || !SameFileName(folder, FDirectory))
+        LoadFolder();
 }
 
 void TBrowseController::UpdateView() {
@@ -224,6 +230,12 @@ void TBrowseController::ShowList(TShowMode mode, const QStringList& files, const
     setCurrentPictNr(std::max(0, remembered));
     if (FPicList.Count() == 0)
         FDisplay.ShowPicture(FPicList, -1);
+}
+
+void TBrowseController::SetPlace(const QString& where, const QString& header) {
+    FWhere = where;
+    emit StatusTextChanged(CountStatusText());
+    emit GridHeaderChanged(header);
 }
 
 void TBrowseController::StoreCurrentIndex() {

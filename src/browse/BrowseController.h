@@ -73,6 +73,9 @@ public:
     void GoToPictureFolder(); // "zum Ordner, der dieses Bild enthält"
     // Shows another list (an album, a search result) in the grid.
     void ShowList(TShowMode mode, const QStringList& files, const QString& where, const QString& header);
+    // New names for the place shown (an album renamed while shown): the status text's place
+    // and the grid's header.
+    void SetPlace(const QString& where, const QString& header);
     // Writes the current picture's index to the folder's settings (at closing).
     void StoreCurrentIndex();
 

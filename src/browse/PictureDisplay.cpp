@@ -205,14 +205,14 @@ bool TPictureDisplay::SaveIfModified() {
 }
 
 void TPictureDisplay::SetFitView() {
-    FOneToOne = false;
+    FViewCommand = TViewCommand::Fit;
     Paintbox1Zoom = 1;
     emit ViewChanged();
     emit Changed();
 }
 
 void TPictureDisplay::SetOneToOne() {
-    FOneToOne = true;
+    FViewCommand = TViewCommand::OneToOne;
     Paintbox1Zoom = 1;
     emit ViewChanged();
     emit Changed();
@@ -221,7 +221,8 @@ void TPictureDisplay::SetOneToOne() {
 bool TPictureDisplay::ZoomIn() {
     if (Paintbox1Zoom > 15)
         return false;
-    FOneToOne = false;
+    if (FViewCommand == TViewCommand::OneToOne)
+        FViewCommand = TViewCommand::None;
     Paintbox1Zoom *= 2;
     emit ViewChanged();
     emit Changed();
@@ -229,7 +230,7 @@ bool TPictureDisplay::ZoomIn() {
 }
 
 void TPictureDisplay::Paint(QPainter& p, const QSize& surface) const {
-    PaintPictureSurface(p, surface, FBmp32, HasPicture(), FOneToOne, Paintbox1Zoom, FOptions.background);
+    PaintPictureSurface(p, surface, FBmp32, HasPicture(), OneToOne(), Paintbox1Zoom, FOptions.background);
     if (!FOptions.showCaption)
         return;
     DrawCaptionBlock(p, QRect(QPoint(0, 0), surface), FTexts, FOptions.captionSize, FAuthor,

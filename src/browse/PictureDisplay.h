@@ -16,6 +16,10 @@ namespace lumo {
 
 class TPicList;
 
+// The view command in force: at start neither (which shows the picture fitted), then the
+// fit or the one-to-one command the user chose last.
+enum class TViewCommand { None, Fit, OneToOne };
+
 // How the display draws: background colours, the caption and its parts.
 struct TDisplayOptions {
     QColor background;                        // behind the picture ("FullBG", default the button face)
@@ -78,10 +82,12 @@ public:
 
     // -- view
     int Zoom() const { return Paintbox1Zoom; }
-    bool OneToOne() const { return FOneToOne; }
+    bool OneToOne() const { return FViewCommand == TViewCommand::OneToOne; }
+    TViewCommand ViewCommand() const { return FViewCommand; }
     void SetFitView();
     void SetOneToOne();
-    // Shift-click: doubles the zoom up to 16; false when it is there already.
+    // Shift-click: doubles the zoom of the fitted view up to 16 (leaving one to one); false
+    // when it is there already.
     bool ZoomIn();
 
     // Paints the surface of that size: background, picture and caption.
@@ -109,7 +115,7 @@ private:
     bool FIsMetaFile = false;
     int FCurrentPictNr = -1;
     int Paintbox1Zoom = 1;
-    bool FOneToOne = false;
+    TViewCommand FViewCommand = TViewCommand::None;
     bool FPictureModified = false;
     TExifDataEx FExif;
     QString FTexts, FKeywords, FAuthor, FDateText;

@@ -1,8 +1,11 @@
 #include "albums/AlbumSession.h"
+#include "albums/AlbumTree.h"
 #include "app/Form1.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "browse/BrowseController.h"
+#include "browse/DisplayView.h"
+#include "browse/FolderTreeView.h"
 #include "browse/NavigationPanel.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ThumbGrid.h"
@@ -14,14 +17,23 @@
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -149,5 +161,321 @@ TEST_F(Window, TheHistoryDialogAndThePreviousFolderCommandOpenFolders) {
     EXPECT_EQ(form.Browse().Directory(), other);
     form.Actions().PrevFolder->trigger();
     EXPECT_EQ(form.Browse().Directory(), folder) << "toggles between the last two";
+    form.close();
+}
+
+namespace {
+
+// Every command of the menu bar (some appear in two menus), separators left out.
+QSet<QAction*> MenuBarCommands(TForm1& form) {
+    QSet<QAction*> commands;
+    for (QAction* menu : form.menuBar()->actions())
+        for (QAction* a : menu->menu()->actions())
+            if (!a->isSeparator())
+                commands << a;
+    return commands;
+}
+
+QPoint CellCenter(TForm1& form, int index) {
+    TBrowseController& b = form.Browse();
+    return b.Geometry().CellRect(index, b.TopRow()).center();
+}
+
+// A window over the fixture's folder, an empty folder beside it and an album file with the
+// album "Reise" (two of the pictures) after the album "Leer".
+class WindowWithAlbums : public Window {
+protected:
+    QString empty = base + QStringLiteral("Leer/");
+
+    void SetUp() override {
+        Window::SetUp();
+        QDir().mkpath(empty);
+        WriteAll(base + QStringLiteral("Album.hal"),
+                 "\x02Leer\r\n\x02Reise\r\nUrlaub/IMG_1.jpg\r\nUrlaub/IMG_3.jpg\r\n");
+    }
+    TAlbumNode* Reise(TForm1& form) { return form.Albums().Tree().First()->GetNext(); }
+};
+
+} // namespace
+
+TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
+    WriteSetting(keys::CurFolder, empty);
+    TForm1 form;
+    form.show();
+    Settle();
+    ASSERT_EQ(form.Browse().Directory(), empty);
+
+    // Available at start (an empty folder), with a picture shown, with several selected, and
+    // in album view. Commands whose feature is still to come are unavailable everywhere.
+    const struct {
+        const char* name;
+        bool start, picture, several, album;
+    } expected[] = {
+        {"ActionPrevFolder", 1, 1, 1, 1},
+        {"ActionFolderHistory", 1, 1, 1, 1},
+        {"ActionFileClassAListSel", 1, 1, 1, 0},
+        {"ActionFileClassANew", 1, 1, 1, 1},
+        {"ActionAlbumDir", 1, 1, 1, 1},
+        {"ActionQuit", 1, 1, 1, 1},
+        {"ActionViewFit", 1, 1, 1, 1},
+        {"ActionView1to1", 1, 1, 1, 1},
+        {"ActionBigThumbs", 1, 1, 1, 1},
+        {"ActionOverviewLayout", 1, 1, 1, 1},
+        {"ActionShowNavi", 1, 1, 1, 1},
+        {"ActionViewRefreshTree", 1, 1, 1, 1},
+        {"ActionViewFolderUpdate", 1, 1, 1, 0},
+        {"ActionSortDate", 0, 1, 1, 1},
+        {"ActionSortName", 0, 1, 1, 1},
+        {"ActionSortFolder", 0, 0, 0, 1},
+        {"ActionSortSize", 0, 1, 1, 1},
+        {"ActionSavePicture", 0, 0, 0, 0},
+        {"ActionRename", 0, 0, 0, 0},
+        {"ActionDateTools", 0, 0, 0, 0},
+        {"ActionDelete", 0, 0, 0, 0},
+        {"ActionCopyPicture", 0, 1, 1, 1},
+        {"ActionCopyFileName", 0, 1, 1, 1},
+        {"ActionRotateLeft", 0, 0, 0, 0},
+        {"ActionRotateRight", 0, 0, 0, 0},
+        {"ActionRotate180", 0, 0, 0, 0},
+        {"ActionRotateAllLikeCamera", 0, 0, 0, 0},
+        {"ActionMirrorHorizontal", 0, 0, 0, 0},
+        {"ActionMirrorVertical", 0, 0, 0, 0},
+        {"ActionExternalEdit", 0, 0, 0, 0},
+        {"ActionThumbsSelected", 0, 1, 1, 1},
+        {"ActionThumbsAll", 0, 1, 1, 1},
+        {"ActionThumbsOutdated", 0, 1, 1, 1},
+        {"ActionNewFolder", 0, 0, 0, 0},
+        {"MeP1ToPictFolder", 0, 0, 0, 1},
+        {"ActionAbout", 1, 1, 1, 1},
+    };
+    const QSet<QAction*> commands = MenuBarCommands(form);
+    ASSERT_EQ(commands.size(), int(std::size(expected))) << "every command of the menu bar is in the table";
+    const auto check = [&](const char* situation, bool(expectedState)(const decltype(expected[0])&)) {
+        for (const auto& e : expected) {
+            QAction* a = form.findChild<QAction*>(QString::fromLatin1(e.name));
+            ASSERT_NE(a, nullptr) << e.name;
+            EXPECT_TRUE(commands.contains(a)) << e.name;
+            EXPECT_EQ(a->isEnabled(), expectedState(e)) << e.name << " " << situation;
+            EXPECT_TRUE(a->isVisible()) << e.name << " " << situation;
+        }
+    };
+    check("at start", [](const auto& e) { return e.start; });
+
+    form.Browse().SelectFolder(folder);
+    Settle(100);
+    ASSERT_EQ(form.Display().FileName(), folder + QStringLiteral("IMG_0.jpg"));
+    check("with a picture shown", [](const auto& e) { return e.picture; });
+
+    QTest::mouseClick(form.Layout().Grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      CellCenter(form, 2));
+    Settle(100);
+    ASSERT_EQ(form.Browse().PicList().GetSelectCount(), 3);
+    check("with several selected", [](const auto& e) { return e.several; });
+
+    form.Albums().Tree().SetSelected(Reise(form));
+    Settle(100);
+    ASSERT_EQ(form.Browse().ShowMode(), sm_Album);
+    ASSERT_EQ(form.Browse().PicList().Count(), 2);
+    check("in album view", [](const auto& e) { return e.album; });
+    form.close();
+}
+
+TEST_F(WindowWithAlbums, TheGridMenuShowsWhatFitsTheViewAndLeavesTheMenuBarAsItWas) {
+    TForm1 form;
+    form.show();
+    Settle();
+    TMainActions& a = form.Actions();
+    form.Albums().Tree().SetSelected(Reise(form));
+    Settle(100);
+    ASSERT_EQ(form.Browse().ShowMode(), sm_Album);
+
+    bool opened = false;
+    QTimer::singleShot(200, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        opened = popup != nullptr;
+        EXPECT_FALSE(a.NewFolder->isVisible()) << "no new folder in an album";
+        EXPECT_TRUE(a.SortFolder->isVisible());
+        EXPECT_TRUE(a.SortFolder->isEnabled());
+        EXPECT_TRUE(a.ToPictFolder->isEnabled());
+        if (popup)
+            popup->close();
+    });
+    QTest::mouseClick(form.Layout().Grid()->viewport(), Qt::RightButton, {}, CellCenter(form, 1));
+    Settle(100);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(a.NewFolder->isVisible()) << "the menu bar keeps its entry";
+    EXPECT_TRUE(a.SortFolder->isVisible());
+
+    // In folder view the picture menu leaves out the order by folders.
+    form.Browse().SelectFolder(folder);
+    Settle(100);
+    opened = false;
+    QTimer::singleShot(200, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        opened = popup != nullptr;
+        EXPECT_TRUE(a.NewFolder->isVisible());
+        EXPECT_FALSE(a.SortFolder->isVisible());
+        if (popup)
+            popup->close();
+    });
+    QTest::mouseClick(form.Layout().Grid()->viewport(), Qt::RightButton, {}, CellCenter(form, 1));
+    Settle(100);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(a.SortFolder->isVisible());
+    form.close();
+}
+
+TEST_F(Window, PanesStayUsableWhenTheWindowShrinksGrowsAndThePanelIsHiddenAndShown) {
+    TForm1 form;
+    form.resize(1920, 1050);
+    form.show();
+    Settle();
+    TMainLayout& layout = form.Layout();
+    TNavigationPanel* nav = layout.Navigation();
+    const int cell = form.Browse().ThumbSize() + 6;
+    const auto expectUsable = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(nav->isVisible());
+        const TNavWidths w = nav->Widths();
+        EXPECT_GE(w.folder, 120);
+        EXPECT_GE(w.album, 100);
+        EXPECT_EQ(w.folder + w.grid + w.album, nav->width());
+        EXPECT_EQ(layout.FolderTree()->width(), w.folder);
+        // The grid shows every column its width holds, and at least one.
+        const int gridWidth = layout.Grid()->viewport()->width();
+        EXPECT_GE(form.Browse().Geometry().Columns(), 1);
+        EXPECT_EQ(gridWidth % cell, 0) << "whole cells";
+        EXPECT_EQ(form.Browse().Geometry().Columns(), gridWidth / cell);
+        EXPECT_GE(layout.Pages()->width(), 200);
+        EXPECT_LE(nav->geometry().right(), layout.Pages()->geometry().left());
+        EXPECT_LE(layout.Pages()->geometry().right(), form.width());
+    };
+    expectUsable("1920 wide");
+    const TNavWidths full = nav->Widths();
+    const int fullPanel = nav->width();
+
+    form.Actions().ShowNavi->trigger();
+    Settle(100);
+    EXPECT_FALSE(nav->isVisible());
+    auto* strip = form.findChild<QPushButton*>(QStringLiteral("NaviSwitch"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    strip->click();
+    Settle(100);
+    expectUsable("shown again");
+    EXPECT_EQ(nav->Widths(), full);
+    EXPECT_EQ(nav->width(), fullPanel);
+    EXPECT_TRUE(form.Actions().ShowNavi->isChecked());
+
+    form.resize(800, 600);
+    Settle(100);
+    expectUsable("800 x 600");
+    form.resize(1920, 1050);
+    Settle(100);
+    expectUsable("grown back");
+    EXPECT_EQ(nav->Widths(), full);
+    EXPECT_EQ(form.Browse().Geometry().Columns(),
+              (full.grid - layout.Grid()->verticalScrollBar()->width()) / cell);
+
+    form.Actions().ShowNavi->trigger();
+    form.resize(800, 600);
+    Settle(100);
+    form.Actions().ShowNavi->trigger();
+    Settle(100);
+    expectUsable("shown while small");
+    form.resize(1920, 1050);
+    Settle(100);
+    EXPECT_EQ(nav->Widths(), full);
+    EXPECT_EQ(nav->width(), fullPanel);
+    form.close();
+}
+
+TEST_F(Window, TheViewChecksFollowCtrlAndShiftClicksOnThePicture) {
+    TForm1 form;
+    form.show();
+    Settle();
+    form.Display().WaitForPicture();
+    TMainActions& a = form.Actions();
+    EXPECT_FALSE(a.FitView->isChecked());
+    EXPECT_FALSE(a.OneToOne->isChecked());
+    QWidget* surface = form.Layout().Display()->Surface();
+    a.OneToOne->trigger();
+    EXPECT_TRUE(a.OneToOne->isChecked());
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+    EXPECT_TRUE(a.FitView->isChecked()) << "Ctrl-click returns to the fit view";
+    EXPECT_FALSE(a.OneToOne->isChecked());
+    a.OneToOne->trigger();
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+    EXPECT_EQ(form.Display().Zoom(), 2);
+    EXPECT_FALSE(a.OneToOne->isChecked()) << "a zoom leaves one to one";
+    EXPECT_FALSE(form.Display().OneToOne());
+    form.close();
+}
+
+TEST_F(WindowWithAlbums, AnAlbumRenamedWhileShownGivesTheGridItsNewName) {
+    TForm1 form;
+    form.show();
+    Settle();
+    form.Albums().Tree().SetSelected(Reise(form));
+    Settle(100);
+    ASSERT_EQ(form.Layout().Navigation()->GridHeaderText(), QStringLiteral("Album \"Reise\""));
+    // As the in-place editor of the album tree stores it.
+    QAbstractItemModel* model = form.findChild<QTreeView*>(QStringLiteral("TreeViewAlbum"))->model();
+    ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("Rom 2017"), Qt::EditRole));
+    EXPECT_EQ(form.Layout().Navigation()->GridHeaderText(), QStringLiteral("Album \"Rom 2017\""));
+    EXPECT_EQ(form.Layout().Status1()->text(), QStringLiteral("2 Bilder im Album \"Rom 2017\""));
+    // Renaming another album leaves the header alone.
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("Nichts"), Qt::EditRole));
+    EXPECT_EQ(form.Layout().Navigation()->GridHeaderText(), QStringLiteral("Album \"Rom 2017\""));
+    form.close();
+}
+
+TEST_F(Window, OpenRequestsInAnyLetterCaseWithoutBracketsAndLineByLine) {
+    const QString other = base + QStringLiteral("Andere/");
+    QDir().mkpath(other);
+    QFile::copy(folder + QStringLiteral("IMG_3.jpg"), other + QStringLiteral("B.jpg"));
+    QFile::copy(folder + QStringLiteral("IMG_3.jpg"), other + QStringLiteral("C.jpg"));
+    TForm1 form;
+    form.show();
+    Settle();
+    const struct {
+        const char* what;
+        QString message;
+        QString folder, shown;
+    } cases[] = {
+        {"lower-case verb", QStringLiteral("[open %1IMG_3.jpg]").arg(folder), folder,
+         QStringLiteral("IMG_3.jpg")},
+        {"no brackets", QStringLiteral("OPEN %1C.jpg").arg(other), other, QStringLiteral("C.jpg")},
+        {"each line on its own", QStringLiteral("[OPEN %1B.jpg]\r\n[Open %2IMG_4.jpg]").arg(other, folder),
+         folder, QStringLiteral("IMG_4.jpg")},
+        {"other verbs ignored", QStringLiteral("[PRINT %1B.jpg]").arg(other), folder,
+         QStringLiteral("IMG_4.jpg")},
+    };
+    for (const auto& c : cases) {
+        form.HandleInstanceMessage(c.message.toUtf8());
+        Settle(100);
+        EXPECT_EQ(form.Browse().Directory(), c.folder) << c.what;
+        EXPECT_EQ(form.Display().FileName(), c.folder + c.shown) << c.what;
+    }
+    form.close();
+}
+
+TEST_F(Window, RefreshingTheTreeLoadsTheFolderItSelects) {
+    const QString gone = base + QStringLiteral("Weg/");
+    QDir().mkpath(gone);
+    QFile::copy(folder + QStringLiteral("IMG_0.jpg"), gone + QStringLiteral("A.jpg"));
+    TForm1 form;
+    form.show();
+    Settle();
+    form.Browse().SelectFolder(gone);
+    Settle(100);
+    ASSERT_EQ(form.Browse().PicList().Count(), 1);
+    QDir(gone).removeRecursively();
+    form.Actions().RefreshTree->trigger();
+    Settle(100);
+    EXPECT_EQ(form.Browse().Directory(), base);
+    EXPECT_EQ(form.Browse().PicList().Count(), 0);
+    EXPECT_TRUE(form.Display().FileName().isEmpty());
+    EXPECT_EQ(form.Actions().FolderHistory->text(), QStringLiteral("besuchte Ordner"));
     form.close();
 }
