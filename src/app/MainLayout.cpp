@@ -231,7 +231,7 @@ void TMainLayout::ApplyPanes() {
     FPanes.SetRowWidth(FSplitter->contentsRect().width());
     const TPaneWidths w = FPanes.Widths();
     const TPaneLimits& limits = FPanes.Limits();
-    FNav->setMinimumWidth(FPanes.Overview() ? 0 : limits.MinPanel());
+    FNav->setMinimumWidth(limits.MinPanel());
     FNav->setVisible(w.panelShown);
     FNaviSwitch->setVisible(w.stripShown);
     FPages->setVisible(w.pagesShown);
