@@ -1,5 +1,6 @@
 #include "search/CacheScan.h"
 
+#include "common/Errors.h"
 #include "common/FileNames.h"
 #include "search/ByteScan.h"
 #include "search/FieldNodes.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <typeinfo>
 
@@ -428,8 +430,10 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
 
-    // Records that do not hold the required text are not evaluated: they cannot match.
-    const QByteArray required = RequiredText(condition);
+    // Records that do not hold the required text are not evaluated: they cannot match. A
+    // condition that may fail on evaluation is evaluated on every record, so its error is the
+    // one the store's reading gives.
+    const QByteArray required = condition.MayFail() ? QByteArray() : RequiredText(condition);
     // Each thread keeps one, so its lists need no new memory from file to file.
     thread_local TFileShape shape;
     shape.Scan(begin, end, required);
@@ -450,7 +454,8 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
     TRawRecord record;
     TSpan previous{};
     const std::optional<TDirectTest> direct = DirectTest(condition);
-    size_t occurrence = 0; // the first place of the required text not before the current body
+    size_t occurrence = 0;      // the first place of the required text not before the current body
+    std::exception_ptr failure; // the first record whose evaluation failed
     for (size_t i = 0; i < headers.size(); ++i) {
         const char* const p = headers[i];
         const char* const bodyEnd = i + 1 < headers.size() ? headers[i + 1] : end;
@@ -462,6 +467,8 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
         if (i > 0 && CompareNames(previous, name) >= 0)
             return std::nullopt;
         previous = name;
+        if (failure)
+            continue; // only the order of the rest still counts
         if (!required.isEmpty()) {
             const auto& places = shape.occurrences;
             while (occurrence < places.size() && places[occurrence] < e)
@@ -478,12 +485,21 @@ std::optional<QStringList> MatchingCacheRecords(QByteArrayView file, TOperand& c
                                                           : record.Find(direct->key, direct->upperKey);
             match = value && FindBytes(value->begin, value->end, direct->literal) != value->end;
         } else {
-            condition.evaluate(record);
-            match = condition.boolValue();
+            try {
+                condition.evaluate(record);
+                match = condition.boolValue();
+            } catch (const ELumoError&) {
+                // Whose error it is depends on the order the records are evaluated in: it
+                // counts only once the whole file is known to be in the store's order.
+                failure = std::current_exception();
+                continue;
+            }
         }
         if (match)
             matches << PicturePath(prefix, {name.begin + 2, name.end}, shape.ascii);
     }
+    if (failure)
+        std::rethrow_exception(failure);
     return matches;
 }
 

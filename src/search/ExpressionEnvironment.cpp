@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <typeinfo>
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -67,6 +68,53 @@ void InListMethod(TOperand& o, TOperandList& p, TMethodResult& r) {
     });
 }
 
+// PCRE2's message for an error code, in German where we know the error, with the
+// library's own words after it.
+QString RegexErrorReason(int code) {
+    PCRE2_UCHAR buffer[256];
+    pcre2_get_error_message(code, buffer, 256);
+    const QString library = QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer));
+    QString german;
+    switch (code) {
+    case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS:
+        german = QStringLiteral("schließende Klammer fehlt");
+        break;
+    case PCRE2_ERROR_UNMATCHED_CLOSING_PARENTHESIS:
+        german = QStringLiteral("schließende Klammer ohne öffnende");
+        break;
+    case PCRE2_ERROR_MISSING_SQUARE_BRACKET:
+        german = QStringLiteral("schließende eckige Klammer fehlt");
+        break;
+    case PCRE2_ERROR_QUANTIFIER_INVALID:
+        german = QStringLiteral("Wiederholung ohne etwas, das wiederholt werden kann");
+        break;
+    case PCRE2_ERROR_END_BACKSLASH:
+        german = QStringLiteral("\\ am Ende des Ausdrucks");
+        break;
+    case PCRE2_ERROR_CLASS_RANGE_ORDER:
+        german = QStringLiteral("Bereich in falscher Reihenfolge");
+        break;
+    case PCRE2_ERROR_QUANTIFIER_OUT_OF_ORDER:
+        german = QStringLiteral("Wiederholungszahlen in falscher Reihenfolge");
+        break;
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+        german = QStringLiteral("zu aufwendig für diesen Text");
+        break;
+    default:
+        german = code < 0 ? QStringLiteral("Fehler beim Vergleichen") : QStringLiteral("ungültiger Ausdruck");
+    }
+    return german + QStringLiteral(" (") + library + u')';
+}
+
+QString RegexCompileErrorText(const QString& pattern, int code, PCRE2_SIZE offset) {
+    return QStringLiteral("Fehler im regulären Ausdruck \"%1\" an Position %2: %3")
+        .arg(pattern)
+        .arg(offset)
+        .arg(RegexErrorReason(code));
+}
+
 // Compiled patterns, kept while they are used again and again over many records.
 class TPatternCache {
 public:
@@ -83,13 +131,8 @@ public:
         PCRE2_SIZE offset = 0;
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
                                          PCRE2_SIZE(pattern.size()), PCRE2_UTF, &error, &offset, nullptr);
-        if (!code) {
-            PCRE2_UCHAR buffer[256];
-            pcre2_get_error_message(error, buffer, 256);
-            Fail(QStringLiteral("Fehler im regulären Ausdruck an Position %1: %2")
-                     .arg(offset)
-                     .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer))));
-        }
+        if (!code)
+            Fail(RegexCompileErrorText(pattern, error, offset));
         if (FCodes.size() > 64) {
             for (auto* c : FCodes)
                 pcre2_code_free(c);
@@ -117,12 +160,26 @@ void Matches(TOperand& o, TOperandList& p, TMethodResult& r) {
     const QString v = o.stringValue();
     const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(v.utf16()), PCRE2_SIZE(v.size()), 0,
                                PCRE2_NOTEMPTY, cache.MatchData(), nullptr);
-    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
-        PCRE2_UCHAR buffer[256];
-        pcre2_get_error_message(rc, buffer, 256);
-        Fail(QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer)));
-    }
+    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
+        Fail(QStringLiteral("Fehler beim Anwenden des regulären Ausdrucks: ") + RegexErrorReason(rc));
     r.b = rc >= 0;
+}
+
+// A pattern written into the condition is checked when the condition is compiled, so its
+// error does not depend on the records searched.
+QString CheckConstantPattern(TOperandList& p) {
+    if (!p.notEmpty(0) || typeid(p.getOperands(0)) != typeid(TValueString))
+        return {};
+    const QString pattern = p.getOperands(0).stringValue();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+                                     PCRE2_SIZE(pattern.size()), PCRE2_UTF, &error, &offset, nullptr);
+    if (code) {
+        pcre2_code_free(code);
+        return {};
+    }
+    return RegexCompileErrorText(pattern, error, offset);
 }
 
 void Len(TOperand& o, TOperandList&, TMethodResult& r) {
@@ -282,12 +339,13 @@ TExpressionEnvironment::TExpressionEnvironment() {
         TMethodImp impl;
         int maxParms;
         TDataType type;
+        TParamCheck check = nullptr;
     } standard[] = {
         {"Left", Left, 1, dt_string},
         {"Mid", Mid, 2, dt_string},
         {"Right", Right, 1, dt_string},
         {"InList", InListMethod, 1, dt_bool},
-        {"Matches", Matches, 1, dt_bool},
+        {"Matches", Matches, 1, dt_bool, CheckConstantPattern},
         {"Len", Len, 0, dt_integer},
         {"UnParen", UnParen, 0, dt_string},
         {"Paren", Paren, 0, dt_string},
@@ -301,8 +359,8 @@ TExpressionEnvironment::TExpressionEnvironment() {
         {"Rnd", Rnd, 0, dt_integer},
     };
     for (const auto& m : standard)
-        FMethodList.Add(
-            std::make_unique<TObjMethod>(QString::fromLatin1(m.name), m.impl, m.maxParms, m.type, this));
+        FMethodList.Add(std::make_unique<TObjMethod>(QString::fromLatin1(m.name), m.impl, m.maxParms, m.type,
+                                                     this, m.check));
 }
 
 TExpressionEnvironment::~TExpressionEnvironment() {

@@ -32,17 +32,23 @@ struct TMethodResult {
 // Failures throw ELumoError with a German message ending in a carriage return.
 using TMethodImp = void (*)(TOperand& receiver, TOperandList& parameters, TMethodResult& result);
 
+// Checks a call's parameters when the condition is compiled; returns the error text, empty
+// when they are fine. Parameters known only from a record are checked when evaluated.
+using TParamCheck = QString (*)(TOperandList& parameters);
+
 // One entry of the method table.
 class TObjMethod {
 public:
     TObjMethod(QString aName, TMethodImp aImp, int aMaxParms, TDataType aType,
-               TExpressionEnvironment* aEnv = nullptr)
-        : FName(std::move(aName)), FImpl(aImp), FMaxParms(aMaxParms), FType(aType), FEnv(aEnv) {}
+               TExpressionEnvironment* aEnv = nullptr, TParamCheck aCheck = nullptr)
+        : FName(std::move(aName)), FImpl(aImp), FMaxParms(aMaxParms), FType(aType), FEnv(aEnv),
+          FCheck(aCheck) {}
     QString FName;
     TMethodImp FImpl;
     int32_t FMaxParms;
     TDataType FType;
     TExpressionEnvironment* FEnv;
+    TParamCheck FCheck;
 };
 
 // The method table: names compare with ASCII letters folded; a later entry replaces an
@@ -68,6 +74,8 @@ public:
     int32_t IntValue() override;
     QString stringValue() override;
     QString ExpressionString() const override;
+    // A method may refuse what a record gives it.
+    bool MayFail() const override { return true; }
 
     TObjMethod* Method() const { return FMethod; }
     TOperand& Receiver() const { return *FObj; }

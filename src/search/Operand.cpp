@@ -102,6 +102,12 @@ std::unique_ptr<TOperand> BuildMethodCall(TExpressionEnvironment* env, std::uniq
                    QStringLiteral("\rangegeben sind jedoch ") + QString::number(call->Parameters().Count()));
         return nullptr;
     }
+    if (method->FCheck) {
+        if (const QString error = method->FCheck(call->Parameters()); !error.isEmpty()) {
+            s.SetError(error);
+            return nullptr;
+        }
+    }
     s.NextSymbol();
     return call;
 }

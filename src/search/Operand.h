@@ -33,6 +33,9 @@ public:
     virtual int32_t IntValue();
     virtual QString stringValue();
     virtual QString ExpressionString() const = 0;
+    // True when evaluating this node (or one below it) can raise an error for some record
+    // or for every record. Then skipping records unevaluated could change the outcome.
+    virtual bool MayFail() const { return false; }
 
 protected:
     TExpressionEnvironment* FEnvironment;
@@ -107,6 +110,7 @@ public:
     int32_t IntValue() override { return FOp->IntValue(); }
     QString stringValue() override { return FOp->stringValue(); }
     QString ExpressionString() const override;
+    bool MayFail() const override { return FOp->MayFail(); }
     void ToggleNegation() { FNeg = !FNeg; }
     bool Negated() const { return FNeg; }
     TOperand& Inner() const { return *FOp; }

@@ -51,6 +51,11 @@ std::optional<bool> Ordered(TOperator op, int c) {
 
 } // namespace
 
+bool TComparison::MayFail() const {
+    const TOperator ordering = FOperator == o_eq0 ? o_eq : FOperator;
+    return FOp1->MayFail() || FOp2->MayFail() || (FCompareType == dt_bool && !Ordered(ordering, 0));
+}
+
 void TComparison::evaluate(ISect& aData) {
     FOp1->evaluate(aData);
     FOp2->evaluate(aData);

@@ -11,6 +11,7 @@ public:
                    std::unique_ptr<TOperand> op2);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
+    bool MayFail() const override { return FOp1->MayFail() || FOp2->MayFail(); }
 
 private:
     std::unique_ptr<TOperand> FOp1, FOp2;
@@ -23,6 +24,8 @@ public:
                 TOperator op, TDataType compareType);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
+    // Truth values know no order: such a comparison fails whenever it is evaluated.
+    bool MayFail() const override;
     TOperand& Op1() const { return *FOp1; }
     TOperand& Op2() const { return *FOp2; }
     TOperator Operator() const { return FOperator; }
@@ -40,6 +43,7 @@ public:
     TArithmetic(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
+    bool MayFail() const override { return true; } // overflow
 
 protected:
     virtual int32_t Apply(int32_t a, int32_t b) const = 0;
@@ -89,6 +93,7 @@ public:
     TAlternative(TExpressionEnvironment* aEnv, std::unique_ptr<TOperand> op1, std::unique_ptr<TOperand> op2);
     void evaluate(ISect& aData) override;
     QString ExpressionString() const override;
+    bool MayFail() const override { return FOp1->MayFail() || FOp2->MayFail(); }
     TOperand& Op1() const { return *FOp1; }
     TOperand& Op2() const { return *FOp2; }
 

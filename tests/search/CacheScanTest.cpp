@@ -1,13 +1,16 @@
 // The fast reading of cache files must give exactly what the INI store gives.
 #include "search/CacheScan.h"
 
+#include "common/Errors.h"
 #include "common/MsgBoxScripted.h"
 #include "search/ExpressionEnvironmentExif.h"
 #include "search/ExpressionParser.h"
 #include "settings/IniStream.h"
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace lumo;
 
@@ -20,6 +23,15 @@ QStringList ThroughTheStore(const QByteArray& file, TOperand& condition) {
     store.SetEncoding(TIniEncoding::UTF8);
     store.LoadFromBytes(file);
     return MatchingStoreRecords(store, condition);
+}
+
+// What a search gives: the matches, or the error that ended it.
+std::string Outcome(const std::function<QStringList()>& search) {
+    try {
+        return "matches: " + search().join(u'|').toStdString();
+    } catch (const ELumoError& e) {
+        return "error: " + e.Message().toStdString();
+    }
 }
 
 } // namespace
@@ -47,6 +59,10 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         "[P_\xEF\xBB\xBF"
         "b.jpg]\r\nK=\xEF\xBB\xBFGabi\r\nT=\xEF\xBB\xBF\r\n",
         "[P_a.jpg]\n=''\nx\n", // a first line whose text is empty
+        // a pattern from a record that is no regular expression
+        "[P_a.jpg]\r\nK=Gabi\r\nT=(\r\nR=2147483647\r\n\r\n[P_b.jpg]\r\nK=Rom\r\n",
+        // ...in a file whose sections are not sorted: the store's order decides whose error
+        "[P_b.jpg]\r\nK=Gabi\r\nT=(\r\n[P_a.jpg]\r\nK=Gabi\r\nT=[\r\n",
     };
     const char* conditions[] = {
         "'Gabi' in K",
@@ -64,17 +80,28 @@ TEST(CacheScan, GivesWhatTheIniStoreGives) {
         "R > 1",
         "T = ''",
         "'\r' in __",
+        // conditions whose evaluation may fail: the same error on both ways, also when no
+        // record holds the text every match needs
+        "K.Matches(T) and 'Zorro' in K",
+        "K.Matches(T) and 'Gabi' in K",
+        "(R * 2) > 1 and 'Zorro' in K",
+        "'Zorro' in K and K.Matches(T)",
     };
     int fast = 0;
     for (const char* condition : conditions) {
         TCompiledCondition c = CompileCondition(QString::fromUtf8(condition), PictureSearchEnvironment());
         ASSERT_TRUE(c.root) << condition << ": " << c.error.toStdString();
         for (const QByteArray& file : files) {
-            const auto scanned = MatchingCacheRecords(file, *c.root);
-            if (!scanned)
-                continue;
+            std::optional<QStringList> scanned;
+            const std::string fastOutcome = Outcome([&] {
+                scanned = MatchingCacheRecords(file, *c.root);
+                return scanned.value_or(QStringList());
+            });
+            if (!scanned && fastOutcome.starts_with("matches"))
+                continue; // not in the plain form: the store reads it
             ++fast;
-            EXPECT_EQ(*scanned, ThroughTheStore(file, *c.root)) << condition << " on " << file.toStdString();
+            EXPECT_EQ(fastOutcome, Outcome([&] { return ThroughTheStore(file, *c.root); }))
+                << condition << " on " << file.toStdString();
         }
     }
     EXPECT_GT(fast, 60) << "most files take the fast way";

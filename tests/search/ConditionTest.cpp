@@ -62,7 +62,11 @@ TEST(Condition, ResultsAndCanonicalTexts) {
         {"'' in K", {"K=abc"}, "", "\"\" in K", false},
         {"F =< 'IMG'", {}, "IMG_0001.jpg", "F=<\"IMG\"", true},
         {"F =< ''", {}, "x.jpg", "F=<\"\"", true},
-        {"F = 'IMG_0001.jpg' and _ = 'IMG_0001.jpg'", {}, "IMG_0001.jpg", "F=\"IMG_0001.jpg\" and _=\"IMG_0001.jpg\"", true},
+        {"F = 'IMG_0001.jpg' and _ = 'IMG_0001.jpg'",
+         {},
+         "IMG_0001.jpg",
+         "F=\"IMG_0001.jpg\" and _=\"IMG_0001.jpg\"",
+         true},
         {"F = 'x.jpg' and not _ = 'x.jpg'", {}, "/album/x.jpg", "F=\"x.jpg\" and  not _=\"x.jpg\"", true},
         {"(1+(2+3)) = 6", {}, "", " (1 +  (2 + 3) ) =6", true},
         {"(2*3+1) = 7", {}, "", " (2 * 3 + 1) =7", true},
@@ -81,9 +85,17 @@ TEST(Condition, ResultsAndCanonicalTexts) {
         {"\"say \"\"hi\"\"\" in K", {"K=they say \"hi\""}, "", "\"say \"\"hi\"\"\" in K", true},
         {"K.toupper = 'STRASSE'", {"K=Straße"}, "", "K.ToUpper=\"STRASSE\"", true},
         {"K.Mid(,2) = 'Ur'", {"K=Urlaub"}, "", "K.Mid(,2)=\"Ur\"", true},
-        {"K.Left(0) = '' and K.Right(99) = K and K.Right(0) = ''", {"K=abc"}, "", "K.Left(0)=\"\" and K.Right(99)=K and K.Right(0)=\"\"", true},
+        {"K.Left(0) = '' and K.Right(99) = K and K.Right(0) = ''",
+         {"K=abc"},
+         "",
+         "K.Left(0)=\"\" and K.Right(99)=K and K.Right(0)=\"\"",
+         true},
         {"K.Len = 6", {"K=Urlaub"}, "", "K.Len=6", true},
-        {"K.UnParen = 'Berlin' and K.Paren = '2017'", {"K=Berlin (2017)"}, "", "K.UnParen=\"Berlin\" and K.Paren=\"2017\"", true},
+        {"K.UnParen = 'Berlin' and K.Paren = '2017'",
+         {"K=Berlin (2017)"},
+         "",
+         "K.UnParen=\"Berlin\" and K.Paren=\"2017\"",
+         true},
         {"PTH = '2017'", {}, "Berlin ( 2017)", "PTH=\"2017\"", true},
         {"K.BeginsWith('ab', 'M')", {"K=ABc"}, "", "K.BeginsWith(\"ab\",\"M\")", true},
         {"K.BeginsWith('ab')", {"K=ABc"}, "", "K.BeginsWith(\"ab\")", false},
@@ -92,7 +104,11 @@ TEST(Condition, ResultsAndCanonicalTexts) {
         {"K.Matches('^Ur.*b$')", {"K=Urlaub"}, "", "K.Matches(\"^Ur.*b$\")", true},
         {"K.Matches('x*')", {"K=abc"}, "", "K.Matches(\"x*\")", false},
         {"not K.Matches('a')", {"K=bcd"}, "", "not K.Matches(\"a\")", true},
-        {"K.ETParm('x=', 2) = 'b\"\"c'", {"K=x=\"a\"+\"b\"\"c\"+\"d\""}, "", "K.ETParm(\"x=\",2)=\"b\"\"\"\"c\"", true},
+        {"K.ETParm('x=', 2) = 'b\"\"c'",
+         {"K=x=\"a\"+\"b\"\"c\"+\"d\""},
+         "",
+         "K.ETParm(\"x=\",2)=\"b\"\"\"\"c\"",
+         true},
         {"K.ETParm('y=', 1) = ''", {"K=x=\"a\""}, "", "K.ETParm(\"y=\",1)=\"\"", true},
         {"5.Abs = 5 and 10.Rnd < 10", {}, "", "5.Abs=5 and 10.Rnd<10", true},
         {"(T & S).ToUpper = 'AB'", {"T=a", "S=b"}, "", "( (T & S) ).ToUpper=\"AB\"", true},
@@ -100,7 +116,7 @@ TEST(Condition, ResultsAndCanonicalTexts) {
         {"'P_' in __", {"K=v"}, "", "\"P_\" in __", false},
         {"'K=' in __", {"T=t", "K=v"}, "", "\"K=\" in __", true},
         {"k = 'v'", {"K=v"}, "", "k=\"v\"", true}, // keys ignore case
-        {"true or K", {}, "", "true or K", true},   // the right side is not evaluated
+        {"true or K", {}, "", "true or K", true},  // the right side is not evaluated
         {"false and K", {}, "", "false and K", false},
     };
     for (const auto& c : cases) {
@@ -125,7 +141,8 @@ TEST(Condition, CompileErrorsWithTheirContext) {
         {"not K", "\"not\" kann nur auf logische Werte angewendet werden"},
         {"K\tin 'x'", "überflüssige Zeichen!\rnach\rK\r"},
         {"K.Foo", "Der Teilausdruck\rK\rhat keine Eigenschaft oder Methode namens Foo.\rnach\rK.\r"},
-        {"K.Left(1,2)", "überflüssige Parameter bei \rK.Left(1,2)\rVorgesehen sind max. 1\rangegeben sind jedoch 2\rnach\rK.Left(1,2\r"},
+        {"K.Left(1,2)", "überflüssige Parameter bei \rK.Left(1,2)\rVorgesehen sind max. 1\rangegeben sind "
+                        "jedoch 2\rnach\rK.Left(1,2\r"},
         {"true = true", "Boolean kann mit keinem anderen Typ verglichen werden"},
         {"K in \"abc", "Unpaariger Begrenzer \"\rnach\rK in\r"},
         {"'abcdefghijklmnopqrstuvwxyz' in K and", "nach and wird ein Operand erwartet"},
@@ -182,8 +199,35 @@ TEST(Condition, EvaluationErrors) {
         EXPECT_EQ(o.evalError, S(c.message)) << c.condition;
     }
     EXPECT_EQ(Evaluate(S("R>=3 and K"), {QStringLiteral("R=1")}).result, std::optional<bool>(false));
-    const TOutcome regex = Evaluate(S("K.Matches('(')"), {QStringLiteral("K=x")});
-    EXPECT_TRUE(regex.evalError.startsWith(QStringLiteral("Fehler im regulären Ausdruck"))) << regex.evalError.toStdString();
+    // A pattern that comes from the record can only be checked when it is used.
+    const TOutcome regex = Evaluate(S("K.Matches(T)"), {QStringLiteral("K=x"), QStringLiteral("T=(")});
+    EXPECT_EQ(regex.evalError,
+              S("Fehler im regulären Ausdruck \"(\" an Position 1: schließende Klammer fehlt "
+                "(missing closing parenthesis)\r"));
+}
+
+// A pattern written into the condition is checked when it compiles, so the error never
+// depends on which records are searched.
+TEST(Condition, AConstantPatternIsCheckedWhenTheConditionCompiles) {
+    const struct {
+        const char* condition;
+        const char* message;
+    } cases[] = {
+        {"K.Matches('(') and 'Zorro' in K",
+         "Fehler im regulären Ausdruck \"(\" an Position 1: schließende Klammer fehlt (missing closing "
+         "parenthesis)\rnach\rK.Matches('('\r"},
+        {"K.Matches('a[b')",
+         "Fehler im regulären Ausdruck \"a[b\" an Position 3: schließende eckige Klammer fehlt "
+         "(missing terminating ] for character class)\rnach\rK.Matches('a[b'\r"},
+        {"K.Matches('*x')",
+         "Fehler im regulären Ausdruck \"*x\" an Position 0: Wiederholung ohne etwas, das "
+         "wiederholt werden kann (quantifier does not follow a repeatable item)\rnach\rK.Matches('*x'\r"},
+    };
+    for (const auto& c : cases) {
+        const TOutcome o = Evaluate(S(c.condition), {QStringLiteral("K=Zorro")});
+        EXPECT_EQ(o.compileError, S(c.message)) << c.condition;
+    }
+    EXPECT_EQ(Evaluate(S("K.Matches('(Z|z)orro')"), {QStringLiteral("K=Zorro")}).result, std::optional(true));
 }
 
 TEST(Condition, ListFiles) {
@@ -191,17 +235,22 @@ TEST(Condition, ListFiles) {
     const QString list = dir.filePath(QStringLiteral("liste.txt"));
     WriteAll(list, "IMG_1.jpg\r\nKöln.jpg\r\n");
     const QString q = u'\'' + list + u'\'';
-    EXPECT_EQ(Evaluate(QStringLiteral("InList(") + q + u')', {}, QStringLiteral("Köln.jpg")).result, std::optional(true));
-    EXPECT_EQ(Evaluate(QStringLiteral("InList(") + q + u')', {}, QStringLiteral("köln.jpg")).result, std::optional(false))
+    EXPECT_EQ(Evaluate(QStringLiteral("InList(") + q + u')', {}, QStringLiteral("Köln.jpg")).result,
+              std::optional(true));
+    EXPECT_EQ(Evaluate(QStringLiteral("InList(") + q + u')', {}, QStringLiteral("köln.jpg")).result,
+              std::optional(false))
         << "the in-list test is case-sensitive";
     const TOutcome negated = Evaluate(QStringLiteral("not InList(") + q + u')', {}, QStringLiteral("x.jpg"));
     EXPECT_EQ(negated.result, std::optional(true));
     EXPECT_EQ(negated.canonical, QStringLiteral("not InList(liste.txt)"));
-    EXPECT_EQ(Evaluate(QStringLiteral("K.InList(") + q + u')', {QStringLiteral("K=img_1.JPG")}).result, std::optional(true))
+    EXPECT_EQ(Evaluate(QStringLiteral("K.InList(") + q + u')', {QStringLiteral("K=img_1.JPG")}).result,
+              std::optional(true))
         << "the method ignores case";
     const TOutcome missing = Evaluate(QStringLiteral("InList('/keine/liste.txt')"));
-    EXPECT_TRUE(missing.compileError.contains(QStringLiteral("keine/liste.txt"))) << missing.compileError.toStdString();
-    const TOutcome missingMethod = Evaluate(QStringLiteral("K.InList('/keine/liste.txt')"), {QStringLiteral("K=a")});
+    EXPECT_TRUE(missing.compileError.contains(QStringLiteral("keine/liste.txt")))
+        << missing.compileError.toStdString();
+    const TOutcome missingMethod =
+        Evaluate(QStringLiteral("K.InList('/keine/liste.txt')"), {QStringLiteral("K=a")});
     EXPECT_TRUE(missingMethod.evalError.contains(QStringLiteral("keine/liste.txt")));
 }
 
@@ -213,7 +262,8 @@ TEST(Condition, AbsDeliversTheAbsoluteValue) {
     TObjMethod* abs = env.FindMethod(QStringLiteral("abs"), dt_integer);
     ASSERT_NE(abs, nullptr);
     for (const auto& [a, b, expected] : {std::tuple{0, 5, 5}, std::tuple{7, 2, 5}, std::tuple{0, 0, 0}}) {
-        TDifference diff(&env, std::make_unique<TValueInteger>(&env, a), std::make_unique<TValueInteger>(&env, b));
+        TDifference diff(&env, std::make_unique<TValueInteger>(&env, a),
+                         std::make_unique<TValueInteger>(&env, b));
         diff.evaluate(sect);
         TOperandList none;
         TMethodResult r;
@@ -232,12 +282,14 @@ TEST(Condition, FieldNameCheckAndWithout) {
     SetFieldNameCheck({});
     EXPECT_EQ(Evaluate(S("X = 1")).compileError, QString());
     // Without cuts one "key=" line out of a multi-line text.
-    EXPECT_EQ(Evaluate(S("K.Without('b') = 'a=1\rc=3'"), {QStringLiteral("K=a=1\rb=2\rc=3")}).result, std::optional(true));
+    EXPECT_EQ(Evaluate(S("K.Without('b') = 'a=1\rc=3'"), {QStringLiteral("K=a=1\rb=2\rc=3")}).result,
+              std::optional(true));
     EXPECT_EQ(Evaluate(S("K.Without('z') = '\ra=1'"), {QStringLiteral("K=a=1")}).result, std::optional(true));
 }
 
 TEST(Condition, TheTreeIsReusableAcrossRecords) {
-    TCompiledCondition c = CompileCondition(S("'X' in (T & ' ' & S).ToUpper and R>=3"), PictureSearchEnvironment());
+    TCompiledCondition c =
+        CompileCondition(S("'X' in (T & ' ' & S).ToUpper and R>=3"), PictureSearchEnvironment());
     ASSERT_TRUE(c.root);
     const struct {
         QStringList lines;
