@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 
 namespace lumo::tool {
 
@@ -22,6 +23,14 @@ void PrintText(const QString& text) {
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     for (const QString& line : t.split(u'\n'))
         PrintLine(line);
+}
+
+// A folder among the files of report and get is a wrong call: they read single pictures.
+std::optional<QString> FolderAmong(const QStringList& files) {
+    for (const QString& file : files)
+        if (QFileInfo(file).isDir())
+            return QStringLiteral("\"%1\" ist ein Ordner; erwartet werden Bilddateien.").arg(file);
+    return std::nullopt;
 }
 
 // Runs `print` for each file (its name first when there are several); a missing file or a
@@ -56,6 +65,8 @@ int RunReport(const QStringList& raw) {
         return UsageError(QStringLiteral("--level erwartet 0, 1 oder 2."));
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
+    if (const auto folder = FolderAmong(args.positional()))
+        return UsageError(*folder);
     return ForEachFile(args.positional(), [level](const QString& file) {
         const QString text = MetadataSummaryText(file, level);
         if (!text.isEmpty())
@@ -69,6 +80,8 @@ int RunGet(const QStringList& raw) {
         return UsageError(args.error());
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
+    if (const auto folder = FolderAmong(args.positional()))
+        return UsageError(*folder);
     return ForEachFile(args.positional(), [](const QString& file) {
         for (const QString& line : ReadPictureMetadataLines(file))
             PrintLine(line);
@@ -118,6 +131,8 @@ int RunSet(const QStringList& raw) {
         try {
             if (!QFileInfo::exists(file))
                 throw ELumoError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
+            if (QFileInfo(file).isDir())
+                throw ELumoError(QStringLiteral("\"%1\" ist ein Ordner, kein Bild.").arg(file));
             if (GetPictType(file) != pf_jpg)
                 throw ELumoError(
                     QStringLiteral("Bilder des Typs %1 können nicht mit Textinformationen gespeichert "

@@ -24,9 +24,12 @@ void PrintHelp() {
         }
     }
     PrintLine(QString());
-    PrintLine(QStringLiteral("Ergebnisse erscheinen auf der Standardausgabe, eines je Zeile; Meldungen auf der "
-                             "Fehlerausgabe."));
-    PrintLine(QStringLiteral("Rückgabewert: 0 Erfolg, 1 Vorgang fehlgeschlagen, 2 falscher Aufruf."));
+    PrintLine(
+        QStringLiteral("Ergebnisse erscheinen auf der Standardausgabe, eines je Zeile; Meldungen auf der "
+                       "Fehlerausgabe."));
+    PrintLine(
+        QStringLiteral("Rückgabewert: 0 Erfolg, 1 Vorgang fehlgeschlagen, 2 falscher Aufruf (bei eval auch: "
+                       "Bedingung nicht übersetzbar), 3 Bedingung nicht auswertbar (eval)."));
 }
 
 // Qt's own remarks (fonts, runtime folders) are no concern of the tool's callers.

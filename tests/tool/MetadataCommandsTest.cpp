@@ -28,8 +28,9 @@ protected:
 TEST_F(MetadataCommands, SetGetAndReport) {
     const QString a = NewJpeg(QStringLiteral("a.jpg"));
     const QString b = NewJpeg(QStringLiteral("b.jpg"));
-    auto r = Run({QStringLiteral("set"), a, b, QStringLiteral("--title"), QStringLiteral("  Sommer  in   Köln "),
-                  QStringLiteral("--keywords"), QStringLiteral("a;  b ;"), QStringLiteral("--rating"), QStringLiteral("3")});
+    auto r = Run({QStringLiteral("set"), a, b, QStringLiteral("--title"),
+                  QStringLiteral("  Sommer  in   Köln "), QStringLiteral("--keywords"),
+                  QStringLiteral("a;  b ;"), QStringLiteral("--rating"), QStringLiteral("3")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     r = Run({QStringLiteral("get"), a});
     EXPECT_EQ(r.exitCode, 0);
@@ -43,7 +44,8 @@ TEST_F(MetadataCommands, SetGetAndReport) {
     EXPECT_TRUE(QString::fromUtf8(r.out).contains(u'\n' + b + u'\n'));
     r = Run({QStringLiteral("report"), QStringLiteral("--level"), QStringLiteral("0"), a});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("Exif (kleine Auswahl):\nRating: * * * \nTitle: Sommer in Köln\n")))
+    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(
+        QStringLiteral("Exif (kleine Auswahl):\nRating: * * * \nTitle: Sommer in Köln\n")))
         << r.out.toStdString();
 }
 
@@ -60,7 +62,8 @@ TEST_F(MetadataCommands, RefusalsLeaveTheFileAlone) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("um 45 Zeichen"))) << r.err.toStdString();
     EXPECT_EQ(ReadAll(a), before);
-    r = Run({QStringLiteral("set"), a, QStringLiteral("--keywords"), QString(256, u'k'), QStringLiteral("--cut")});
+    r = Run({QStringLiteral("set"), a, QStringLiteral("--keywords"), QString(256, u'k'),
+             QStringLiteral("--cut")});
     EXPECT_EQ(r.exitCode, 0);
     r = Run({QStringLiteral("get"), a});
     EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("K=") + QString(255, u'k') + u'\n'));
@@ -69,9 +72,32 @@ TEST_F(MetadataCommands, RefusalsLeaveTheFileAlone) {
     QImage(4, 4, QImage::Format_RGB32).save(png);
     r = Run({QStringLiteral("set"), png, QStringLiteral("--title"), QStringLiteral("x")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Bilder des Typs .png können nicht mit Textinformationen gespeichert werden.")));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(
+        QStringLiteral("Bilder des Typs .png können nicht mit Textinformationen gespeichert werden.")));
     EXPECT_EQ(Run({QStringLiteral("set"), a}).exitCode, 2) << "nothing to set";
     EXPECT_EQ(Run({QStringLiteral("set"), a, QStringLiteral("--rating"), QStringLiteral("6")}).exitCode, 2);
     EXPECT_EQ(Run({QStringLiteral("report"), QStringLiteral("--level"), QStringLiteral("3"), a}).exitCode, 2);
     EXPECT_EQ(Run({QStringLiteral("get"), dir.filePath(QStringLiteral("missing.jpg"))}).exitCode, 1);
+}
+
+// A folder where a picture is expected: report and get read single pictures, so that is a
+// wrong call; set says the folder is no picture and changes nothing in it.
+TEST_F(MetadataCommands, AFolderIsNoPicture) {
+    const QString a = NewJpeg(QStringLiteral("a.jpg"));
+    const QByteArray before = ReadAll(a);
+    for (const char* command : {"report", "get"}) {
+        SCOPED_TRACE(command);
+        const auto r = Run({QString::fromLatin1(command), a, dir.path()});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(
+            QString::fromUtf8(r.err).contains(QStringLiteral("ist ein Ordner; erwartet werden Bilddateien.")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    const auto r = Run({QStringLiteral("set"), dir.path(), QStringLiteral("--rating"), QStringLiteral("2")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(
+        QStringLiteral("\"%1\" ist ein Ordner, kein Bild.").arg(dir.path())))
+        << r.err.toStdString();
+    EXPECT_EQ(ReadAll(a), before);
 }
