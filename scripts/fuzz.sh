@@ -21,8 +21,12 @@ while read -r name seeds; do
   findings="$build/findings/$name"
   mkdir -p "$corpus" "$findings"
   echo "== $name ($seconds s)"
+  # Drawing text thumbnails leaves the font library's caches behind at exit, which the
+  # leak check would report on every input; that target runs without it.
+  leaks=1
+  [ "$name" = fuzz_picturefile ] && leaks=0
   # shellcheck disable=SC2086 # the seed folders are separate words
-  QT_QPA_PLATFORM=offscreen "$build/fuzz/$name" "$corpus" $seeds \
+  QT_QPA_PLATFORM=offscreen "$build/fuzz/$name" "$corpus" $seeds -detect_leaks=$leaks \
     -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 || status=1
 done < "$build/fuzz/targets.txt"
 exit $status
