@@ -6,11 +6,12 @@ std::vector<TToolCommand> MetadataCommands();
 std::vector<TToolCommand> CatalogueCommands();
 std::vector<TToolCommand> SearchCommands();
 std::vector<TToolCommand> AlbumCommands();
+std::vector<TToolCommand> PrintCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group : {MetadataCommands, CatalogueCommands, SearchCommands, AlbumCommands})
+        for (auto group : {MetadataCommands, CatalogueCommands, SearchCommands, AlbumCommands, PrintCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;
