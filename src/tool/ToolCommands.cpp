@@ -6,14 +6,15 @@ std::vector<TToolCommand> MetadataCommands();
 std::vector<TToolCommand> CatalogueCommands();
 std::vector<TToolCommand> SearchCommands();
 std::vector<TToolCommand> AlbumCommands();
+std::vector<TToolCommand> CopyCommands();
 std::vector<TToolCommand> PrintCommands();
 std::vector<TToolCommand> LabelCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group : {MetadataCommands, CatalogueCommands, SearchCommands, AlbumCommands, PrintCommands,
-                           LabelCommands})
+        for (auto group : {MetadataCommands, CatalogueCommands, SearchCommands, AlbumCommands, CopyCommands,
+                           PrintCommands, LabelCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;
