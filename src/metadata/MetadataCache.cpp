@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -31,7 +32,7 @@ std::unique_lock<std::mutex> LockCacheFile(const QString& folder) {
 
 void UpdateCacheEntry(TExifCollection& collection, const QString& file) {
     const QString name = ExtractFileName(file);
-    if (!QFileInfo::exists(file)) {
+    if (!QFileInfo(file).isFile() || !IsListedPictureName(name)) {
         collection.RemoveEntry(name);
         return;
     }
@@ -44,6 +45,28 @@ void UpdateCacheForFile(const QString& file) {
     TExifCollection collection(folder);
     UpdateCacheEntry(collection, file);
     collection.Save();
+}
+
+void UpdateCacheForFiles(const QStringList& files) {
+    std::map<QString, QStringList> byFolder;
+    for (const QString& file : files)
+        byFolder[ExtractFilePath(file)] << file;
+    std::optional<ELumoError> first;
+    for (const auto& [folder, inFolder] : byFolder) {
+        auto lock = LockCacheFile(folder);
+        TExifCollection collection(folder);
+        for (const QString& file : inFolder) {
+            try {
+                UpdateCacheEntry(collection, file);
+            } catch (const ELumoError& e) {
+                if (!first)
+                    first = e;
+            }
+        }
+        collection.Save();
+    }
+    if (first)
+        throw *first;
 }
 
 std::unique_ptr<TExifCollection> BuildFolderCache(const QString& folder) {

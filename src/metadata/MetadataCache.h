@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -18,11 +19,15 @@ using TCacheErrorSink = std::function<void(const QString& path, const QString& m
 // write over each other's entries.
 std::unique_lock<std::mutex> LockCacheFile(const QString& folder);
 
-// Replaces the picture's entry with its current lines, or removes it when the file is gone.
-// Throws ELumoError when the picture's metadata cannot be read.
+// Replaces the picture's entry with its current lines, or removes it when the file is gone
+// or is no picture the folder listing shows. Throws ELumoError when the picture's metadata
+// cannot be read.
 void UpdateCacheEntry(TExifCollection& collection, const QString& file);
 // The same in the picture's folder cache, saved at once.
 void UpdateCacheForFile(const QString& file);
+// The same for many files: each folder's cache is read and saved once. The first picture
+// whose metadata cannot be read is thrown as ELumoError after all others were done.
+void UpdateCacheForFiles(const QStringList& files);
 // Makes and saves the cache of a folder that has none.
 std::unique_ptr<TExifCollection> BuildFolderCache(const QString& folder);
 // Brings a folder's cache up to date: entries of vanished pictures go, stale and missing

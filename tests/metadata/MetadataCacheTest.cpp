@@ -112,6 +112,31 @@ TEST(MetadataCache, StoringMetadataUpdatesTheEntryAndEmptyFoldersLoseTheFile) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ExifCol.txt"))));
 }
 
+TEST(MetadataCache, FilesFollowedInBulkAndOnlyPicturesAreEntered) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a/"));
+    const QString b = dir.filePath(QStringLiteral("b/"));
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    WriteAll(a + QStringLiteral("eins.jpg"), Jpeg());
+    WriteAll(a + QStringLiteral("notiz.txt"), "not a picture");
+    UpdateCacheForFile(a + QStringLiteral("eins.jpg"));
+    UpdateCacheForFile(a + QStringLiteral("notiz.txt"));
+    const QString before = QString::fromUtf8(ReadAll(a + QStringLiteral("ExifCol.txt")));
+    EXPECT_TRUE(before.contains(QStringLiteral("[P_eins.jpg]")));
+    EXPECT_FALSE(before.contains(QStringLiteral("notiz"))) << "the folder listing does not show it";
+
+    // Moved from a to b: both caches follow at once.
+    QFile::rename(a + QStringLiteral("eins.jpg"), b + QStringLiteral("eins.jpg"));
+    WriteAll(b + QStringLiteral("zwei.png"), "a picture by its name");
+    UpdateCacheForFiles(
+        {a + QStringLiteral("eins.jpg"), b + QStringLiteral("eins.jpg"), b + QStringLiteral("zwei.png")});
+    EXPECT_FALSE(ReadAll(a + QStringLiteral("ExifCol.txt")).contains("[P_eins.jpg]"));
+    const QByteArray after = ReadAll(b + QStringLiteral("ExifCol.txt"));
+    EXPECT_TRUE(after.contains("[P_eins.jpg]"));
+    EXPECT_TRUE(after.contains("[P_zwei.png]"));
+}
+
 TEST(MetadataCache, ConcurrentWritersNeverLoseEachOthersChanges) {
     QTemporaryDir dir;
     for (int i = 0; i < 60; ++i)
