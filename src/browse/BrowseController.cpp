@@ -247,6 +247,42 @@ void TBrowseController::StoreCurrentIndex() {
     FFolderSettings->Save();
 }
 
+void TBrowseController::RefreshTreeAndOpen(const QString& folder) {
+    if (FTree)
+        FTree->RefreshFromRoot(folder);
+    SelectFolder(folder);
+}
+
+bool TBrowseController::RemoveFromList(const QString& path) {
+    FCellMeta.remove(path);
+    return FPicList.RemovePicture(path);
+}
+
+bool TBrowseController::RenameInList(const QString& oldPath, const QString& newPath) {
+    FCellMeta.remove(oldPath);
+    return FPicList.RenamePicture(oldPath, newPath);
+}
+
+void TBrowseController::ShowPictureAtGridCurrent() {
+    FDisplay.SetFileName(QString());
+    const int count = FPicList.Count();
+    FCurrentPictNr = -1;
+    if (count == 0) {
+        SetGridCurrent(-1);
+        FShowPending = false;
+        FDisplay.ShowPicture(FPicList, -1);
+        return;
+    }
+    GoToPicture(std::clamp(FGridCurrent, 0, count - 1));
+}
+
+int TBrowseController::RevealCurrentForEditing() {
+    if (FGridCurrent < 0 || FGridCurrent >= FPicList.Count())
+        return -1;
+    SetTopRow(FGeometry.TopRowRevealing(FGeometry.RowOf(FGridCurrent), FTopRow));
+    return FGridCurrent;
+}
+
 void TBrowseController::ListChanged() {
     FGeometry = TGridGeometry(FGeometry.ThumbSize(), FGridWidth, FGridHeight, FPicList.Count());
     emit GridChanged();

@@ -48,6 +48,7 @@ public:
     ~TBrowseController() override;
 
     void SetFolderTree(TFolderTreeAccess* tree) { FTree = tree; }
+    TFolderTreeAccess* FolderTree() const { return FTree; }
     void SetAlbumTree(const TAlbumTree* albums) { FAlbums = albums; }
 
     // -- state
@@ -78,6 +79,8 @@ public:
     void SetPlace(const QString& where, const QString& header);
     // Writes the current picture's index to the folder's settings (at closing).
     void StoreCurrentIndex();
+    // A folder made by the program: the tree reads the folders again and the folder opens.
+    void RefreshTreeAndOpen(const QString& folder);
 
     // -- the current picture
     void GoToPicture(int index);
@@ -119,6 +122,22 @@ public:
     // A picture dragged within the grid to another cell.
     bool MovePicture(int from, int to);
 
+    // -- pictures changed on disk by the file commands
+    // Takes every entry of the picture out of the list; whether there was one. The grid
+    // follows with RelayoutList.
+    bool RemoveFromList(const QString& path);
+    // Gives every entry of the picture its new name; whether there was one.
+    bool RenameInList(const QString& oldPath, const QString& newPath);
+    // Lays the grid out again for the list as it is now, with count label and status text.
+    void RelayoutList() { ListChanged(); }
+    // The display forgets its picture and shows the one now at the grid's current index
+    // (clamped to the last); an empty list shows none.
+    void ShowPictureAtGridCurrent();
+    // Brings the grid's current cell into view for editing its name: a row above the top
+    // becomes the top row, a row below the last visible one the last visible row. The
+    // cell's index, −1 when there is no current picture.
+    int RevealCurrentForEditing();
+
     // -- thumbnails made again: a JPEG gets a new embedded thumbnail first
     void RebuildThumbnail(int index);
     void RebuildThumbnails(bool selectedOnly);
@@ -147,6 +166,10 @@ signals:
     void SortChanged(lumo::TSortedBy order);
     void MenuRequested(lumo::TGridMenu menu);
     void FolderLoaded(const QString& folder);
+    // A click into the name strip of the current cell: in-place renaming is to start.
+    void RenameRequested();
+    // The Delete key in the grid.
+    void DeleteRequested();
     void ThumbnailReady(const QString& file);
 
 private:

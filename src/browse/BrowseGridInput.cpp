@@ -13,6 +13,10 @@ namespace lumo {
 
 bool TBrowseController::KeyPressed(int key, Qt::KeyboardModifiers modifiers) {
     const int count = FPicList.Count();
+    if (key == Qt::Key_Delete) {
+        emit DeleteRequested();
+        return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (FGridCurrent >= 0 && FGridCurrent < count)
             setCurrentPictNrAndSel(FGridCurrent);
@@ -43,6 +47,9 @@ void TBrowseController::MouseDown(int cell, TCellZone zone, Qt::MouseButton butt
         SetGridCurrent(v);
         if (zone == TCellZone::ClassA && FShowMode != sm_Album)
             ToggleClassA(v);
+        else if (zone == TCellZone::Rename && FDraggingN < 0 &&
+                 !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
+            emit RenameRequested();
         return;
     }
     if (button == Qt::RightButton) {
@@ -56,7 +63,6 @@ void TBrowseController::MouseDown(int cell, TCellZone zone, Qt::MouseButton butt
             emit MenuRequested(TGridMenu::Picture);
         }
     }
-    Q_UNUSED(modifiers);
 }
 
 void TBrowseController::MouseUp(int cell, Qt::KeyboardModifiers modifiers) {

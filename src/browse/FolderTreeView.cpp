@@ -1,15 +1,25 @@
 #include "browse/FolderTreeView.h"
 
+#include "browse/ThumbGrid.h"
 #include "common/FileNames.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 namespace lumo {
+
+namespace {
+
+bool IsGridPictureDrag(const QMimeData* mime) {
+    return mime && mime->hasFormat(QString::fromLatin1(TThumbGrid::kPictureMime));
+}
+
+} // namespace
 
 TFolderTreeView::TFolderTreeView(QWidget* parent) : QTreeView(parent), FModel(new QFileSystemModel(this)) {
     setObjectName(QStringLiteral("ShellTreeView1"));
@@ -29,6 +39,9 @@ TFolderTreeView::TFolderTreeView(QWidget* parent) : QTreeView(parent), FModel(ne
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setAcceptDrops(true);
+    FExpandTimer.setSingleShot(true);
+    FExpandTimer.setInterval(kExpandDelayMs);
+    connect(&FExpandTimer, &QTimer::timeout, this, &TFolderTreeView::ExpandRestingNode);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!FSelecting && current.isValid())
             emit FolderSelected(SelectedPath());
@@ -117,6 +130,97 @@ void TFolderTreeView::RestoreAnchor() {
         return; // its parent was collapsed or hidden meanwhile
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + now.top() - FAnchorY);
+}
+
+QString TFolderTreeView::DropFolder() const {
+    return FDropRow.isValid() ? IncludeTrailingSeparator(FModel->filePath(FDropRow)) : QString();
+}
+
+void TFolderTreeView::SetDropRow(const QModelIndex& index) {
+    if (index == FDropRow)
+        return;
+    FDropRow = index;
+    viewport()->update();
+}
+
+void TFolderTreeView::EndPictureDrag() {
+    FExpandTimer.stop();
+    ShellNodeMouseOver = QPersistentModelIndex();
+    SetDropRow(QModelIndex());
+}
+
+void TFolderTreeView::ExpandRestingNode() {
+    if (ShellNodeMouseOver.isValid() && indexAt(FDragPos) == ShellNodeMouseOver)
+        expand(ShellNodeMouseOver);
+}
+
+// Only pictures dragged from the grid are taken here; files from the file manager go on to
+// the main window, which drops them into the folder under the mouse.
+void TFolderTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    if (FDropTarget && IsGridPictureDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TFolderTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!FDropTarget || !IsGridPictureDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    FDragPos = event->position().toPoint();
+    const QModelIndex index = indexAt(FDragPos);
+    SetDropRow(index);
+    if (!index.isValid()) {
+        ShellNodeMouseOver = QPersistentModelIndex();
+        FExpandTimer.stop();
+        event->ignore(viewport()->rect());
+        return;
+    }
+    if (isExpanded(index)) {
+        ShellNodeMouseOver = QPersistentModelIndex();
+        FExpandTimer.stop();
+    } else if (index != ShellNodeMouseOver) {
+        ShellNodeMouseOver = index;
+        FExpandTimer.start();
+    }
+    // Asked again at every move: the answer belongs to the row, not to the whole tree.
+    if (FDropTarget->DragOverFolder(FolderAt(FDragPos)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TFolderTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
+    EndPictureDrag();
+    event->accept();
+}
+
+void TFolderTreeView::dropEvent(QDropEvent* event) {
+    const QString folder = FolderAt(event->position().toPoint());
+    EndPictureDrag();
+    if (!FDropTarget || !IsGridPictureDrag(event->mimeData()) || folder.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The files are handled once the drag has ended, so its questions do not run inside it.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    QTimer::singleShot(0, this, [this, folder, modifiers] {
+        if (FDropTarget)
+            FDropTarget->DropPicturesOnFolder(folder, modifiers);
+    });
+}
+
+void TFolderTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (FDropRow.isValid() && index == FDropRow) {
+        QStyleOptionViewItem highlighted(option);
+        highlighted.state |= QStyle::State_Selected;
+        QTreeView::drawRow(painter, highlighted, index);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
 }
 
 void TFolderTreeView::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "browse/BrowseController.h"
+#include "browse/PictureDropTarget.h"
 
+#include <QTimer>
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -22,6 +24,12 @@ public:
     bool IsShown() const override { return isVisible(); }
     // The folder of the node at a point of the viewport; empty when none.
     QString FolderAt(const QPoint& viewportPos) const;
+    // Pictures dragged from the grid: the folder under the mouse is highlighted, a
+    // collapsed one opens after resting on it for a second, the drop goes to `target`.
+    void SetPictureDropTarget(TPictureDropTarget* target) { FDropTarget = target; }
+    // The folder highlighted as the drop target; empty when none.
+    QString DropFolder() const;
+    static constexpr int kExpandDelayMs = 1000;
 
 signals:
     // The user chose another folder.
@@ -33,18 +41,32 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
 
 private:
     void HideDotFolders(const QModelIndex& parent, int first, int last);
     // The row that is to stay in its place while the model changes, and its place.
     void HoldAnchor();
     void RestoreAnchor();
+    void SetDropRow(const QModelIndex& index);
+    void EndPictureDrag();
+    void ExpandRestingNode();
 
     QFileSystemModel* FModel;
     bool FSelecting = false;
     QPersistentModelIndex FAnchor;
     int FAnchorY = 0;
     int FChanging = 0; // nesting of model changes under way
+    TPictureDropTarget* FDropTarget = nullptr;
+    QPersistentModelIndex FDropRow;           // highlighted drop target
+    QPersistentModelIndex ShellNodeMouseOver; // the collapsed node the mouse rests on
+    QPoint FDragPos;                          // the mouse during a drag, in the viewport
+    QTimer FExpandTimer;
 };
 
 } // namespace lumo

@@ -58,4 +58,15 @@ int TGridGeometry::TopRowShowing(int row, int topRow) const {
     return std::max(0, row + 1 - visible);
 }
 
+int TGridGeometry::TopRowRevealing(int row, int topRow) const {
+    if (row < topRow)
+        return row;
+    return TopRowShowing(row, topRow);
+}
+
+QRect TGridGeometry::RenameEditorRect(int index, int topRow, int editorHeight) const {
+    const QRect cell = CellRect(index, topRow);
+    return QRect(cell.left(), cell.top() + cell.height() - 2 - editorHeight, cell.width(), editorHeight);
+}
+
 } // namespace lumo

@@ -40,6 +40,12 @@ public:
     // The top row that brings `row` into view: unchanged when visible, otherwise so that
     // the row becomes the last visible one.
     int TopRowShowing(int row, int topRow) const;
+    // The top row that brings `row` into view for editing: unchanged when visible, the row
+    // itself when it lies above, so that it becomes the last visible one when below.
+    int TopRowRevealing(int row, int topRow) const;
+    // Where the in-place name editor of a cell lies: the cell's width, its bottom edge 2
+    // pixels above the cell's bottom.
+    QRect RenameEditorRect(int index, int topRow, int editorHeight) const;
     // The grid height cut to whole rows.
     int WholeRowsHeight(int height) const { return height / CellSize() * CellSize(); }
 

@@ -2,6 +2,7 @@
 
 #include "browse/BrowseController.h"
 #include "browse/GridCell.h"
+#include "browse/RenameEditor.h"
 #include "catalogue/Thumbnails.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@
 namespace lumo {
 
 TThumbGrid::TThumbGrid(TBrowseController& controller, QWidget* parent)
-    : QAbstractScrollArea(parent), FController(controller) {
+    : QAbstractScrollArea(parent), FController(controller),
+      FRenameEditor(new TRenameEditor(viewport(), this)) {
     setObjectName(QStringLiteral("DrawGrid1"));
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -28,15 +30,19 @@ TThumbGrid::TThumbGrid(TBrowseController& controller, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     connect(&controller, &TBrowseController::GridChanged, this, [this] {
+        // The cell under the editor may hold another picture now.
+        CancelRename();
         UpdateScrollBar();
         viewport()->update();
     });
     connect(&controller, &TBrowseController::CellChanged, this, &TThumbGrid::UpdateCell);
     connect(&controller, &TBrowseController::TopRowChanged, this, [this](int row) {
+        CancelRename();
         if (verticalScrollBar()->value() != row)
             verticalScrollBar()->setValue(row);
         viewport()->update();
     });
+    connect(FRenameEditor, &TRenameEditor::Accepted, this, &TThumbGrid::RenameAccepted);
     connect(&controller, &TBrowseController::ThumbnailReady, this, [this](const QString& file) {
         const int index = FController.PicList().FindPictureByFileName(file);
         if (index >= 0)
@@ -46,6 +52,18 @@ TThumbGrid::TThumbGrid(TBrowseController& controller, QWidget* parent)
 
 QColor TThumbGrid::ButtonFace() const {
     return palette().color(QPalette::Button);
+}
+
+void TThumbGrid::StartRename(const QString& text) {
+    const int index = FController.RevealCurrentForEditing();
+    if (index < 0)
+        return;
+    const int height = FRenameEditor->sizeHint().height();
+    FRenameEditor->Start(FController.Geometry().RenameEditorRect(index, FController.TopRow(), height), text);
+}
+
+void TThumbGrid::CancelRename() {
+    FRenameEditor->Cancel();
 }
 
 void TThumbGrid::UpdateScrollBar() {
@@ -125,6 +143,9 @@ void TThumbGrid::mousePressEvent(QMouseEvent* event) {
     nBefore = -1;
     FController.MouseDown(g.CellAt(pos, FController.TopRow()), g.ZoneAt(pos, FController.TopRow()),
                           event->button(), event->modifiers());
+    // A press that opened the name editor starts no drag.
+    if (FRenameEditor->IsEditing())
+        FLeftDown = false;
 }
 
 void TThumbGrid::mouseReleaseEvent(QMouseEvent* event) {

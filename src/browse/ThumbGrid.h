@@ -8,6 +8,7 @@
 namespace lumo {
 
 class TBrowseController;
+class TRenameEditor;
 
 // The thumbnail grid: draws the visible cells of the controller's list and forwards keys,
 // clicks, hovering and drags to it. Thumbnails arrive from the background as they are made.
@@ -23,8 +24,15 @@ public:
     // Paints the visible cells onto any painter (the viewport, or an image in tests).
     void PaintCells(QPainter& p, const QRect& area);
 
+    // In-place renaming: the editor over the current cell's bottom, started with `text`.
+    void StartRename(const QString& text);
+    void CancelRename();
+    TRenameEditor* RenameEditor() const { return FRenameEditor; }
+
 signals:
     void DoubleClicked();
+    // Enter in the rename editor: the edited text.
+    void RenameAccepted(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +56,7 @@ private:
     int GridIndexOfDrop(const QPoint& pos) const;
 
     TBrowseController& FController;
+    TRenameEditor* FRenameEditor;
     QPoint DownPoint;
     bool FLeftDown = false;
     bool NowDragging = false;

@@ -45,6 +45,24 @@ TEST(GridGeometry, ColumnsRowsAndZones) {
     EXPECT_EQ(g.WholeRowsHeight(400), 318);
 }
 
+TEST(GridGeometry, TheNameEditorsRowAndPlace) {
+    const TGridGeometry g(100, 640, 318, 60); // 6 columns, 3 visible rows, 10 rows
+    const struct {
+        int row, topRow, expected;
+    } cases[] = {
+        {1, 0, 0},            // visible: no scrolling
+        {2, 0, 0},            // the last visible row
+        {4, 0, 2},            // below: becomes the last visible row
+        {9, 1, 7}, {1, 3, 1}, // above: becomes the top row (not the last visible one)
+        {0, 3, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(g.TopRowRevealing(c.row, c.topRow), c.expected) << c.row << " from " << c.topRow;
+    // Over the cell's bottom: its width, 2 pixels above its bottom edge.
+    EXPECT_EQ(g.RenameEditorRect(7, 0, 20), QRect(106, 106 + 106 - 2 - 20, 106, 20));
+    EXPECT_EQ(g.RenameEditorRect(7, 1, 24), QRect(106, 106 - 2 - 24, 106, 24));
+}
+
 TEST(GridKeys, TargetsFromTheCurrentPicture) {
     // 6 columns, 22 pictures: the last row holds 18..21.
     struct {
