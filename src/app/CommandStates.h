@@ -44,6 +44,7 @@ enum class TCommand {
     ThumbsAll,
     ThumbsOutdated,
     NewFolder,
+    SaveIt,
     ExifLevel0,
     ExifLevel1,
     ExifLevel2,

@@ -9,7 +9,9 @@
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "browse/BrowseController.h"
+#include "browse/ClipboardCopy.h"
 #include "browse/DisplayView.h"
+#include "browse/FileCommands.h"
 #include "browse/FileDrop.h"
 #include "browse/FolderHistory.h"
 #include "browse/FolderTreeView.h"
@@ -72,10 +74,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FAlbums = std::make_unique<TAlbumSession>();
     FAlbumView = new TAlbumTreeView(FAlbums->Controller());
     FBrowse->SetAlbumTree(&FAlbums->Tree());
+    FFileCommands = new TFileCommands(*FBrowse, *FDisplay, &FAlbums->Tree(), this);
     FActions = new TMainActions(*this);
     FActions->BigThumbs->setChecked(thumbSize > 100);
     FLayout = new TMainLayout(*this, *FBrowse, *FDisplay, FAlbumView);
     FBrowse->SetFolderTree(FLayout->FolderTree());
+    FLayout->FolderTree()->SetPictureDropTarget(FFileCommands);
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -134,6 +138,20 @@ void TForm1::ConnectViews() {
     // Renaming in the tree is finished first; the albums follow afterwards.
     connect(tree, &TFolderTreeView::FolderRenamed, this, &TForm1::FolderRenamed, Qt::QueuedConnection);
     connect(FBrowse, &TBrowseController::MenuRequested, this, &TForm1::ShowGridMenu);
+    // A click into a cell's name strip and the Delete key run their commands, if available.
+    connect(FBrowse, &TBrowseController::RenameRequested, this, [this] {
+        UpdateCommandStates();
+        FActions->Rename->trigger();
+    });
+    connect(FBrowse, &TBrowseController::DeleteRequested, this, [this] {
+        UpdateCommandStates();
+        FActions->Delete->trigger();
+    });
+    connect(FLayout->Grid(), &TThumbGrid::RenameAccepted, FFileCommands, &TFileCommands::RenameShownPicture);
+    connect(FFileCommands, &TFileCommands::PictureRenamed, this, [this] {
+        if (FBrowse->ShowMode() == sm_Album && FShownAlbum)
+            SelectAlbumNode(FShownAlbum);
+    });
     connect(FBrowse, &TBrowseController::SortChanged, this, [this](TSortedBy order) {
         QAction* checked = order <= sb_FileNameB   ? FActions->SortName
                            : order <= sb_DateB     ? FActions->SortDate
@@ -236,10 +254,30 @@ void TForm1::ConnectCommands() {
     a.SetHandler(C::SortSize, [this](bool) { FBrowse->Sort(TSortCommand::Size); });
     a.SetHandler(C::SortFolder, [this](bool) { FBrowse->Sort(TSortCommand::FolderAndName); });
     a.SetHandler(C::ToPictFolder, [this](bool) { FBrowse->GoToPictureFolder(); });
-    a.SetHandler(C::CopyPicture, [this](bool) { CopyPictureToClipboard(); });
+    a.SetHandler(C::CopyPicture, [this](bool) {
+        FDisplay->WaitForPicture();
+        CopyPictureOrFocusedText(QApplication::focusWidget(), FDisplay->Bitmap());
+    });
     a.SetHandler(C::CopyFileName, [this](bool) {
         if (!FDisplay->FileName().isEmpty())
-            QApplication::clipboard()->setText(NativePath(FDisplay->FileName()));
+            QApplication::clipboard()->setText(TFileCommands::FileNameForClipboard(FDisplay->FileName()));
+    });
+    a.SetHandler(C::Rename, [this](bool) {
+        FBrowse->ShowPendingPicture();
+        FLayout->Grid()->StartRename(FFileCommands->RenameStartText());
+    });
+    a.SetHandler(C::Delete, [this](bool) {
+        FBrowse->ShowPendingPicture();
+        FFileCommands->DeleteSelectedPictures();
+    });
+    a.SetHandler(C::ExternalEdit, [this](bool) {
+        FBrowse->ShowPendingPicture();
+        FBrowse->ExecuteAction4Selected([this] { FFileCommands->EditExternally(FDisplay->FileName()); });
+    });
+    a.SetHandler(C::NewFolder, [this](bool) { FFileCommands->CreateNewFolder(); });
+    a.SetHandler(C::SaveIt, [this](bool) {
+        TFileCommands::StartCompanionBackup(ProgramInfo().programFolder, FAlbums->AlbumFolder(),
+                                            [this] { SaveWorkingState(); });
     });
     a.SetHandler(C::ThumbsSelected, [this](bool) { FBrowse->RebuildThumbnails(true); });
     a.SetHandler(C::ThumbsAll, [this](bool) { FBrowse->RebuildThumbnails(false); });
@@ -249,8 +287,7 @@ void TForm1::ConnectCommands() {
                      [level](bool) { WriteSetting(keys::ShowExif, level); });
     a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
     // "Bild speichern" stores an edited picture; it gets its handler with the editing
-    // commands, like the renaming, date, rotation, mirror, delete, external edit and new
-    // folder commands with theirs.
+    // commands, like the date, rotation and mirror commands with theirs.
 
     // Every menu of the menu bar shows the states of the moment it opens.
     for (QAction* menu : menuBar()->actions())
@@ -389,9 +426,12 @@ void TForm1::FolderRenamed(const QString& oldPath, const QString& newPath) {
     }
 }
 
-void TForm1::CopyPictureToClipboard() {
-    if (FDisplay->HasPicture())
-        QApplication::clipboard()->setImage(FDisplay->Bitmap());
+bool TForm1::SaveWorkingState() {
+    const bool albumsSaved = FAlbums->SaveIfModified();
+    // The working state is kept even when the albums could not be saved.
+    FBrowse->StoreCurrentIndex();
+    FBrowse->Thumbnails().save();
+    return albumsSaved;
 }
 
 void TForm1::HandleInstanceMessage(const QByteArray& message) {
@@ -458,6 +498,12 @@ void TForm1::dropEvent(QDropEvent* event) {
         FBrowse->UpdateView();
 }
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (FLayout)
+        FLayout->Grid()->CancelRename();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -480,10 +526,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const bool albumsSaved = FAlbums->SaveIfModified();
-    // The working state is kept even when the albums could not be saved.
-    FBrowse->StoreCurrentIndex();
-    FBrowse->Thumbnails().save();
+    const bool albumsSaved = SaveWorkingState();
     if (!FLayout->NaviShown())
         FLayout->SetNaviShown(true);
     SaveFormPlacement(*this, 96, pp_StateAndSize | pp_Position);

@@ -9,6 +9,7 @@ class TAlbumNode;
 class TAlbumSession;
 class TAlbumTreeView;
 class TBrowseController;
+class TFileCommands;
 class TFolderHistory;
 class TMainActions;
 class TMainLayout;
@@ -35,6 +36,7 @@ public:
 
     TAlbumSession& Albums() { return *FAlbums; }
     TBrowseController& Browse() { return *FBrowse; }
+    TFileCommands& FileCommands() { return *FFileCommands; }
     TPictureDisplay& Display() { return *FDisplay; }
     TMainLayout& Layout() { return *FLayout; }
     TMainActions& Actions() { return *FActions; }
@@ -46,6 +48,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,11 +69,15 @@ private:
     void ChooseAlbumFolder();
     void SelectAlbumNode(TAlbumNode* node);
     void FolderRenamed(const QString& oldPath, const QString& newPath);
-    void CopyPictureToClipboard();
+    // The working state kept at closing and before the backup program runs: the albums,
+    // the folder's current picture and the thumbnails. False when the albums could not be
+    // saved.
+    bool SaveWorkingState();
 
     std::unique_ptr<TFolderHistory> FFolderHistory;
     TPictureDisplay* FDisplay = nullptr;
     TBrowseController* FBrowse = nullptr;
+    TFileCommands* FFileCommands = nullptr;
     std::unique_ptr<TAlbumSession> FAlbums;
     TAlbumTreeView* FAlbumView = nullptr;
     TMainLayout* FLayout = nullptr;

@@ -24,6 +24,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     ClassASel = Make(TCommand::ClassASel, "andere 1A-Auswahl verwenden", "ActionFileClassAListSel");
     ClassANew = Make(TCommand::ClassANew, "neue 1A-Auswahl beginnen", "ActionFileClassANew");
     AlbumDir = Make(TCommand::AlbumDir, "Basis&ordner aller Bilder und Alben auswählen", "ActionAlbumDir");
+    SaveIt = Make(TCommand::SaveIt, "Bilder sichern", "ActionSaveIt");
     Quit = Make(TCommand::Quit, "&Beenden", "ActionQuit");
     Quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
@@ -50,11 +51,13 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
 
     ToPictFolder = Make(TCommand::ToPictFolder, "zum &Ordner, der dieses Bild enthält", "MeP1ToPictFolder");
     SavePicture = Make(TCommand::SavePicture, "Bild speichern", "ActionSavePicture");
-    Rename = Make(TCommand::Rename, "Bild &umbenennen", "ActionRename");
+    Rename = Make(TCommand::Rename, "Bild &umbenennen", "ActionPictureRename");
     DateTools = Make(TCommand::DateTools, "Datumsänderungen/Umbenennung...", "ActionDateTools");
-    Delete = Make(TCommand::Delete, "Bild(er) &löschen", "ActionDelete");
-    CopyPicture = Make(TCommand::CopyPicture, "Bild kopieren", "ActionCopyPicture");
+    Delete = Make(TCommand::Delete, "Bild(er) &löschen", "ActionPictureDelete");
+    CopyPicture = Make(TCommand::CopyPicture, "Bild kopieren", "ActionPictureCopy");
+    CopyPicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     CopyFileName = Make(TCommand::CopyFileName, "Dateinamen kopieren", "ActionCopyFileName");
+    CopyFileName->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     RotateLeft = Make(TCommand::RotateLeft, "Bild 90° nach lin&ks drehen", "ActionRotateLeft");
     RotateRight = Make(TCommand::RotateRight, "Bild 90° nach &rechts drehen", "ActionRotateRight");
     Rotate180 = Make(TCommand::Rotate180, "Bild 180° drehen", "ActionRotate180");
@@ -62,13 +65,13 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
         Make(TCommand::RotateAllLikeCamera, "Alle drehen wie in Kamera", "ActionRotateAllLikeCamera");
     MirrorHorizontal = Make(TCommand::MirrorHorizontal, "horizontal spiegeln", "ActionMirrorHorizontal");
     MirrorVertical = Make(TCommand::MirrorVertical, "vertikal spiegeln", "ActionMirrorVertical");
-    ExternalEdit = Make(TCommand::ExternalEdit, "Bild extern &bearbeiten", "ActionExternalEdit");
+    ExternalEdit = Make(TCommand::ExternalEdit, "Bild extern &bearbeiten", "ActionPictureEdit");
     ThumbsSelected =
         Make(TCommand::ThumbsSelected, "ausgewählte Thumbnails aktualisieren", "ActionThumbsSelected");
     ThumbsAll = Make(TCommand::ThumbsAll, "alle Thumbnails aktualisieren", "ActionThumbsAll");
     ThumbsOutdated = Make(TCommand::ThumbsOutdated, "verfallene oder fehlende Thumbnails neu erstellen",
                           "ActionThumbsOutdated");
-    NewFolder = Make(TCommand::NewFolder, "&Neuer Ordner", "ActionNewFolder");
+    NewFolder = Make(TCommand::NewFolder, "&Neuer Ordner", "ActionFolderNew");
     ExifLevel[0] = Make(TCommand::ExifLevel0, "kleine Auswahl der Exif-Infos", "MenuExif0", true);
     ExifLevel[1] = Make(TCommand::ExifLevel1, "Auswahl von Exif-Infos", "MenuExif1", true);
     ExifLevel[2] = Make(TCommand::ExifLevel2, "alle Exif-Infos", "MenuExif2", true);
@@ -87,6 +90,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     file->addAction(ClassANew);
     file->addSeparator();
     file->addAction(AlbumDir);
+    file->addSeparator();
+    file->addAction(SaveIt);
     file->addSeparator();
     file->addAction(Quit);
 

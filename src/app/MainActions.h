@@ -26,6 +26,7 @@ public:
     QAction* ClassASel;
     QAction* ClassANew;
     QAction* AlbumDir;
+    QAction* SaveIt;
     QAction* Quit;
     // -- view
     QAction* FitView;

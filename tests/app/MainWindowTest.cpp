@@ -11,6 +11,7 @@
 #include "browse/ThumbGrid.h"
 #include "catalogue/Thumbnails.h"
 #include "common/DialogServiceScripted.h"
+#include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"
 #include "imaging/JpegCodec.h"
 #include "settings/Setting.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -216,6 +218,7 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionFileClassAListSel", 1, 1, 1, 0},
         {"ActionFileClassANew", 1, 1, 1, 1},
         {"ActionAlbumDir", 1, 1, 1, 1},
+        {"ActionSaveIt", 1, 1, 1, 1},
         {"ActionQuit", 1, 1, 1, 1},
         {"ActionViewFit", 1, 1, 1, 1},
         {"ActionView1to1", 1, 1, 1, 1},
@@ -229,10 +232,10 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionSortFolder", 0, 0, 0, 1},
         {"ActionSortSize", 0, 1, 1, 1},
         {"ActionSavePicture", 0, 0, 0, 0},
-        {"ActionRename", 0, 0, 0, 0},
+        {"ActionPictureRename", 0, 1, 1, 1},
         {"ActionDateTools", 0, 0, 0, 0},
-        {"ActionDelete", 0, 0, 0, 0},
-        {"ActionCopyPicture", 0, 1, 1, 1},
+        {"ActionPictureDelete", 0, 1, 1, 1},
+        {"ActionPictureCopy", 0, 1, 1, 1},
         {"ActionCopyFileName", 0, 1, 1, 1},
         {"ActionRotateLeft", 0, 0, 0, 0},
         {"ActionRotateRight", 0, 0, 0, 0},
@@ -240,11 +243,11 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionRotateAllLikeCamera", 0, 0, 0, 0},
         {"ActionMirrorHorizontal", 0, 0, 0, 0},
         {"ActionMirrorVertical", 0, 0, 0, 0},
-        {"ActionExternalEdit", 0, 0, 0, 0},
+        {"ActionPictureEdit", 0, 1, 1, 1},
         {"ActionThumbsSelected", 0, 1, 1, 1},
         {"ActionThumbsAll", 0, 1, 1, 1},
         {"ActionThumbsOutdated", 0, 1, 1, 1},
-        {"ActionNewFolder", 0, 0, 0, 0},
+        {"ActionFolderNew", 1, 1, 1, 0},
         {"MeP1ToPictFolder", 0, 0, 0, 1},
         {"ActionAbout", 1, 1, 1, 1},
     };
@@ -477,5 +480,67 @@ TEST_F(Window, RefreshingTheTreeLoadsTheFolderItSelects) {
     EXPECT_EQ(form.Browse().PicList().Count(), 0);
     EXPECT_TRUE(form.Display().FileName().isEmpty());
     EXPECT_EQ(form.Actions().FolderHistory->text(), QStringLiteral("besuchte Ordner"));
+    form.close();
+}
+
+TEST_F(WindowWithAlbums, DeleteKeyRenameByClickAndKeysAndANewFolderInTheWindow) {
+    TForm1 form;
+    form.show();
+    Settle();
+    TBrowseController& browse = form.Browse();
+    TThumbGrid* grid = form.Layout().Grid();
+    ASSERT_EQ(browse.Directory(), folder);
+
+    // The Delete key on the selected picture, answered Yes: into the trash.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(form, 2));
+    Settle(100);
+    ASSERT_EQ(form.Display().FileName(), folder + QStringLiteral("IMG_2.jpg"));
+    box->QueueAnswer(mr_Yes);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    Settle(100);
+    EXPECT_EQ(box->Texts().back(), NativePath(folder + QStringLiteral("IMG_2.jpg")) +
+                                       QStringLiteral("\rin den Papierkorb verschieben?"));
+    const QString trash =
+        QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash/files/IMG_2.jpg");
+    EXPECT_TRUE(QFileInfo::exists(trash));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("IMG_2.jpg")));
+    EXPECT_EQ(browse.PicList().Count(), 4);
+    EXPECT_EQ(form.Display().FileName(), folder + QStringLiteral("IMG_3.jpg"));
+    EXPECT_EQ(form.Layout().Status1()->text(),
+              QStringLiteral("4 Bilder im Ordner ...") + QDir::separator() + QStringLiteral("Urlaub"));
+
+    // A click into the name strip of a cell, a new name and Enter; the album follows.
+    const QRect cell = browse.Geometry().CellRect(1, browse.TopRow());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.center().x(), cell.bottom() - 5));
+    Settle(100);
+    QLineEdit* editor = grid->findChild<QLineEdit*>(QStringLiteral("RenameEdit"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("IMG_1"));
+    QTest::keyClicks(editor, QStringLiteral("Strand"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle(100);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Strand.jpg")));
+    EXPECT_EQ(browse.PicList().Pictures(1).FFileName, folder + QStringLiteral("Strand.jpg"));
+    EXPECT_TRUE(Reise(form)->InAlbum(folder + QStringLiteral("Strand.jpg")));
+
+    // The menu command starts the editor too; resizing the window closes it unrenamed.
+    form.Actions().Rename->trigger();
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("Nie"));
+    form.resize(form.width() - 40, form.height());
+    Settle(100);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Nie.jpg")));
+
+    // A new folder appears in the tree and opens.
+    QDir().mkpath(folder + QStringLiteral("neuer Ordner"));
+    form.Actions().NewFolder->trigger();
+    Settle(200);
+    const QString made = folder + QStringLiteral("neuer Ordner1/");
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_EQ(browse.Directory(), made);
+    EXPECT_EQ(form.Layout().FolderTree()->SelectedPath(), made);
     form.close();
 }
