@@ -30,16 +30,34 @@ void TPicList::AddFiles(const QStringList& list, const QString& relPath) {
 }
 
 int TPicList::FindPictureByFileName(const QString& fileName) const {
-    for (int i = 0; i < Count(); ++i)
-        if (SameFileName(FItems[size_t(i)]->FFileName, fileName))
+    int folded = -1;
+    for (int i = 0; i < Count(); ++i) {
+        const QString& name = FItems[size_t(i)]->FFileName;
+        if (name == fileName)
             return i;
-    return -1;
+        if (folded < 0 && SameFileName(name, fileName))
+            folded = i;
+    }
+    return folded;
+}
+
+std::function<bool(const QString&)> TPicList::StandsFor(const QString& fileName) const {
+    const bool exact = std::any_of(FItems.begin(), FItems.end(),
+                                   [&fileName](const auto& p) { return p->FFileName == fileName; });
+    if (exact)
+        return [fileName](const QString& name) {
+            return name == fileName;
+        };
+    return [fileName](const QString& name) {
+        return SameFileName(name, fileName);
+    };
 }
 
 bool TPicList::RemovePicture(const QString& fileName) {
+    const auto standsFor = StandsFor(fileName);
     bool removed = false;
     for (int i = Count() - 1; i >= 0; --i)
-        if (SameFileName(FItems[size_t(i)]->FFileName, fileName)) {
+        if (standsFor(FItems[size_t(i)]->FFileName)) {
             FItems.erase(FItems.begin() + i);
             removed = true;
         }
@@ -47,9 +65,10 @@ bool TPicList::RemovePicture(const QString& fileName) {
 }
 
 bool TPicList::RenamePicture(const QString& oldName, const QString& newName) {
+    const auto standsFor = StandsFor(oldName);
     bool any = false;
     for (auto& p : FItems)
-        if (SameFileName(p->FFileName, oldName)) {
+        if (standsFor(p->FFileName)) {
             p->FFileName = newName;
             any = true;
         }
@@ -134,7 +153,9 @@ int TPicList::CompareNames(const QString& a, const QString& b) {
 
 void TPicList::Sort(TSortedBy order) {
     using P = std::unique_ptr<TPict>;
-    const auto byName = [](const P& a, const P& b) { return CompareNames(a->FFileName, b->FFileName) < 0; };
+    const auto byName = [](const P& a, const P& b) {
+        return CompareNames(a->FFileName, b->FFileName) < 0;
+    };
     const auto byFolderThenName = [](bool descending) {
         return [descending](const P& a, const P& b) {
             const int f = CompareFileNames(ExtractFilePath(a->FFileName), ExtractFilePath(b->FFileName));
@@ -152,10 +173,12 @@ void TPicList::Sort(TSortedBy order) {
         std::stable_sort(FItems.begin(), FItems.end(), [&](const P& a, const P& b) { return byName(b, a); });
         break;
     case sb_Date:
-        std::stable_sort(FItems.begin(), FItems.end(), [](const P& a, const P& b) { return a->FDate < b->FDate; });
+        std::stable_sort(FItems.begin(), FItems.end(),
+                         [](const P& a, const P& b) { return a->FDate < b->FDate; });
         break;
     case sb_DateB:
-        std::stable_sort(FItems.begin(), FItems.end(), [](const P& a, const P& b) { return a->FDate > b->FDate; });
+        std::stable_sort(FItems.begin(), FItems.end(),
+                         [](const P& a, const P& b) { return a->FDate > b->FDate; });
         break;
     case sb_FileSize:
     case sb_FileSizeB: {
@@ -207,7 +230,8 @@ void TPicList::SortOnFolderAddFileName() {
 }
 
 void TPicList::SortNow() {
-    if (FSortedBy == sb_FileName || FSortedBy == sb_FileNameB || FSortedBy == sb_Date || FSortedBy == sb_DateB)
+    if (FSortedBy == sb_FileName || FSortedBy == sb_FileNameB || FSortedBy == sb_Date ||
+        FSortedBy == sb_DateB)
         Sort(FSortedBy);
 }
 

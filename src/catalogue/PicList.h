@@ -25,7 +25,9 @@ class TPicList;
 using TOnSelectChange = std::function<void(TPicList& sender, int index)>;
 
 // The ordered list of pictures the main window shows (a folder, an album, a search result).
-// It may hold a file twice; look-ups by name fold ASCII letters.
+// It may hold a file twice. Look-ups by name take the exact spelling when the list holds
+// it, otherwise they fold ASCII letters: two names that differ only in case are two files
+// where the file system tells case apart.
 class TPicList {
 public:
     TPicList() = default;
@@ -75,6 +77,8 @@ public:
 
 private:
     void Sort(TSortedBy order);
+    // Which entries a name given to RemovePicture or RenamePicture stands for.
+    std::function<bool(const QString&)> StandsFor(const QString& fileName) const;
 
     std::vector<std::unique_ptr<TPict>> FItems;
     TSortedBy FSortedBy = sb_FileName;

@@ -118,6 +118,21 @@ TEST(PicList, LookupsAndSelection) {
     EXPECT_THROW(l.Pictures(5), std::out_of_range);
 }
 
+TEST(PicList, TheExactSpellingStandsForItselfOnly) {
+    // Two files whose names differ only in case, as a case-sensitive file system has them.
+    TPicList l;
+    Fill(l, {QStringLiteral("/f/A.jpg"), QStringLiteral("/f/b.jpg"), QStringLiteral("/f/a.jpg")});
+    EXPECT_EQ(l.FindPictureByFileName(QStringLiteral("/f/a.jpg")), 2);
+    EXPECT_EQ(l.FindPictureByFileName(QStringLiteral("/f/A.JPG")), 0)
+        << "no exact spelling: the first folded";
+    EXPECT_TRUE(l.RenamePicture(QStringLiteral("/f/a.jpg"), QStringLiteral("/f/c.jpg")));
+    EXPECT_EQ(l.Pictures(0).FFileName, QStringLiteral("/f/A.jpg"));
+    EXPECT_EQ(l.Pictures(2).FFileName, QStringLiteral("/f/c.jpg"));
+    EXPECT_TRUE(l.RemovePicture(QStringLiteral("/f/A.jpg")));
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.Pictures(0).FFileName, QStringLiteral("/f/b.jpg"));
+}
+
 TEST(PicList, DateCaptionFromTheNameAfterAnApostrophe) {
     const struct {
         const char* name;
