@@ -85,6 +85,11 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"store, edited", C::SavePicture, modified, true},
         {"previous folder", C::PrevFolder, none, true},
         {"about", C::About, none, true},
+        {"backup program without a folder", C::SaveIt, none, true},
+        {"rename, no current cell", C::Rename, noCell, false},
+        {"delete in an album", C::Delete, album, true},
+        {"delete, empty folder", C::Delete, empty, false},
+        {"external edit, picture shown", C::ExternalEdit, shown, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandState(c.command, c.context).enabled, c.enabled) << c.what;
