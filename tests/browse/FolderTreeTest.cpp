@@ -1,11 +1,16 @@
 #include "browse/FolderTreeView.h"
+#include "browse/ThumbGrid.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileSystemModel>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -124,4 +129,83 @@ TEST(FolderTree, ChangesOfTheFileSystemDoNotMoveTheRowsInView) {
     QTest::qWait(50);
     EXPECT_EQ(tree.visualRect(tree.currentIndex()).top(), selectedY);
     EXPECT_EQ(tree.currentIndex().data().toString(), QStringLiteral("Ordner_p"));
+}
+
+namespace {
+
+// Records what the tree asks while grid pictures are dragged over it; the folder "fotos"
+// is the pictures' own.
+class TRecordingDropTarget : public TPictureDropTarget {
+public:
+    QStringList over;
+    QStringList dropped;
+    bool DragOverFolder(const QString& folder) override {
+        over << folder;
+        return !folder.endsWith(QStringLiteral("fotos/"));
+    }
+    void DropPicturesOnFolder(const QString& folder, Qt::KeyboardModifiers modifiers) override {
+        dropped << folder + (modifiers & Qt::ShiftModifier ? QStringLiteral(" +Shift") : QString());
+    }
+};
+
+} // namespace
+
+TEST(FolderTree, GridPicturesDraggedOverAFolderHighlightItOpenItAfterASecondAndDropThere) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QDir().mkpath(root + QStringLiteral("fotos"));
+    QDir().mkpath(root + QStringLiteral("ziel/innen"));
+    TFolderTreeView tree;
+    TRecordingDropTarget target;
+    tree.SetPictureDropTarget(&target);
+    tree.resize(300, 400);
+    tree.show();
+    ASSERT_TRUE(tree.SelectPath(root + QStringLiteral("fotos/")));
+    auto* model = static_cast<QFileSystemModel*>(tree.model());
+    const QModelIndex ziel = model->index(root + QStringLiteral("ziel"));
+    ASSERT_TRUE(WaitFor([&] { return tree.visualRect(ziel).isValid() && model->hasChildren(ziel); }));
+    tree.collapse(ziel);
+    // Other programs change the folders around meanwhile, so rows may move: each event is
+    // sent where the row is at that moment, as the mouse over it would.
+    const auto onZiel = [&] {
+        return tree.visualRect(ziel).center();
+    };
+    const auto onFotos = [&] {
+        return tree.visualRect(model->index(root + QStringLiteral("fotos"))).center();
+    };
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(root + QStringLiteral("a.jpg"))});
+    QDragEnterEvent fromFileManager(onZiel(), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &fromFileManager);
+    EXPECT_FALSE(fromFileManager.isAccepted()) << "the main window takes files from the file manager";
+
+    QMimeData pictures;
+    pictures.setData(QString::fromLatin1(TThumbGrid::kPictureMime), "0");
+    QDragEnterEvent enter(onZiel(), Qt::MoveAction, &pictures, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent own(onFotos(), Qt::MoveAction, &pictures, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &own);
+    EXPECT_FALSE(own.isAccepted()) << "not onto the pictures' own folder";
+    QDragMoveEvent move(onZiel(), Qt::MoveAction, &pictures, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(target.over, (QStringList{root + QStringLiteral("fotos/"), root + QStringLiteral("ziel/")}));
+    EXPECT_EQ(tree.DropFolder(), root + QStringLiteral("ziel/"));
+    EXPECT_EQ(tree.SelectedPath(), root + QStringLiteral("fotos/")) << "the highlight selects nothing";
+    EXPECT_FALSE(tree.isExpanded(ziel));
+    EXPECT_TRUE(WaitFor([&] {
+        QDragMoveEvent rest(onZiel(), Qt::MoveAction, &pictures, Qt::LeftButton, {});
+        QApplication::sendEvent(tree.viewport(), &rest);
+        return tree.isExpanded(ziel);
+    })) << "opened after resting on it";
+
+    QDropEvent drop(onZiel(), Qt::MoveAction, &pictures, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(tree.DropFolder().isEmpty());
+    EXPECT_TRUE(target.dropped.isEmpty()) << "handled once the drag has ended";
+    EXPECT_TRUE(WaitFor([&] { return !target.dropped.isEmpty(); }));
+    EXPECT_EQ(target.dropped, QStringList{root + QStringLiteral("ziel/ +Shift")});
 }
