@@ -47,7 +47,8 @@ void TBrowseController::MouseDown(int cell, TCellZone zone, Qt::MouseButton butt
         SetGridCurrent(v);
         if (zone == TCellZone::ClassA && FShowMode != sm_Album)
             ToggleClassA(v);
-        else if (zone == TCellZone::Rename && FDraggingN < 0 &&
+        // The bottom 20 pixels, the album icon's corner included, hold the name.
+        else if ((zone == TCellZone::Rename || zone == TCellZone::Album) && FDraggingN < 0 &&
                  !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
             emit RenameRequested();
         return;

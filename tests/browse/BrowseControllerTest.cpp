@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -295,4 +296,38 @@ TEST_F(Browse, TheMoreLabelShowsTheNextPage) {
     EXPECT_TRUE(browse.MoreBelow());
     browse.ShowNextPage();
     EXPECT_EQ(browse.CurrentPictNr(), 18) << "the first picture after the three visible rows";
+}
+
+TEST_F(Browse, AClickIntoTheNameStripAsksForRenamingTheDeleteKeyForDeleting) {
+    Open(Folder(QStringLiteral("A"), 5));
+    QSignalSpy rename(&browse, &TBrowseController::RenameRequested);
+    QSignalSpy remove(&browse, &TBrowseController::DeleteRequested);
+    const struct {
+        const char* what;
+        TCellZone zone;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        bool renames;
+    } cases[] = {
+        {"name strip", TCellZone::Rename, Qt::LeftButton, {}, true},
+        {"album icon's corner of the strip", TCellZone::Album, Qt::LeftButton, {}, true},
+        {"with Ctrl", TCellZone::Rename, Qt::LeftButton, Qt::ControlModifier, false},
+        {"with Shift", TCellZone::Rename, Qt::LeftButton, Qt::ShiftModifier, false},
+        {"right button", TCellZone::Rename, Qt::RightButton, {}, false},
+        {"the picture", TCellZone::Picture, Qt::LeftButton, {}, false},
+    };
+    for (const auto& c : cases) {
+        rename.clear();
+        browse.MouseDown(2, c.zone, c.button, c.modifiers);
+        EXPECT_EQ(rename.count(), c.renames ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(browse.CurrentPictNr(), 2);
+    browse.BeginDrag();
+    rename.clear();
+    browse.MouseDown(3, TCellZone::Rename, Qt::LeftButton, {});
+    EXPECT_EQ(rename.count(), 0) << "not while dragging";
+    browse.EndDrag();
+
+    EXPECT_TRUE(browse.KeyPressed(Qt::Key_Delete, {}));
+    EXPECT_EQ(remove.count(), 1);
 }
