@@ -12,6 +12,7 @@
 #include "platform/LibraryOutputFilter.h"
 #include "platform/LocalSocketInstance.h"
 #include "platform/TerminationSignals.h"
+#include "print/PrintDialogService.h"
 #include "settings/UserSettingsFile.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ int RunDesktopProgram(int argc, char** argv) {
     SetMsgBox(std::unique_ptr<TMsgBox>(msgBox));
     auto* dialogs = new TDialogServiceWin;
     SetDialogs(std::unique_ptr<TDialogService>(dialogs));
+    auto* printDialogs = new TPrintDialogWin;
+    SetPrintDialogs(std::unique_ptr<TPrintDialogService>(printDialogs));
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("bild"), QStringLiteral("Bild, das geöffnet werden soll"));
@@ -78,6 +81,7 @@ int RunDesktopProgram(int argc, char** argv) {
     }
     msgBox->SetMainWindow(form.get());
     dialogs->SetMainWindow(form.get());
+    printDialogs->SetMainWindow(form.get());
     QObject::connect(&channel, &TInstanceChannel::MessageReceived, form.get(),
                      &TForm1::HandleInstanceMessage);
 

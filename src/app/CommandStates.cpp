@@ -35,6 +35,11 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::ToPictFolder:
         s.enabled = !folderView && c.pictureShown;
         break;
+    case TCommand::Print:
+    case TCommand::PrintPreview:
+        // Overview sheets are for folders of video captures.
+        s.enabled = c.videoFolder;
+        break;
     case TCommand::SavePicture:
         s.enabled = c.pictureModified;
         break;
@@ -62,6 +67,7 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
         s.enabled = folderView && c.folderOpen;
         s.visible = !grid || folderView;
         break;
+    case TCommand::PrintSetup:
     case TCommand::PrevFolder:
     case TCommand::FolderHistory:
     case TCommand::ClassANew:

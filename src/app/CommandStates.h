@@ -45,6 +45,9 @@ enum class TCommand {
     ThumbsOutdated,
     NewFolder,
     SaveIt,
+    Print,
+    PrintSetup,
+    PrintPreview,
     ExifLevel0,
     ExifLevel1,
     ExifLevel2,
@@ -69,6 +72,7 @@ struct TCommandContext {
     bool overview = false;        // the overview layout is on
     bool naviShown = true;        // the navigation panel is shown
     bool pictureModified = false; // the shown picture was edited and not stored
+    bool videoFolder = false;     // the folder's path names videos: overview sheets are offered
 };
 
 struct TCommandState {

@@ -8,6 +8,7 @@
 #include "app/InstanceProtocol.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
+#include "app/PrintingPages.h"
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
 #include "browse/DisplayView.h"
@@ -80,6 +81,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FLayout = new TMainLayout(*this, *FBrowse, *FDisplay, FAlbumView);
     FBrowse->SetFolderTree(FLayout->FolderTree());
     FLayout->FolderTree()->SetPictureDropTarget(FFileCommands);
+    FPrinting = new TPrintingPages(*FLayout, *FActions, *FBrowse, *FDisplay, this);
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -346,6 +348,7 @@ TCommandContext TForm1::CommandContext(TCommandPlace place) const {
     c.overview = FLayout->Overview();
     c.naviShown = FLayout->NaviShown();
     c.pictureModified = FDisplay->PictureModified();
+    c.videoFolder = IsVideoFolder();
     return c;
 }
 
@@ -363,15 +366,19 @@ void TForm1::UpdateCommandStates() {
 
 void TForm1::IdleWork() {
     UpdateCommandStates();
-    FLayout->SetOverviewPageAvailable(
-        FBrowse->Directory().contains(QStringLiteral("Video"), Qt::CaseInsensitive));
+    FLayout->SetOverviewPageAvailable(IsVideoFolder());
     FLayout->MoreLabel()->setText(FBrowse->MoreBelow() ? QStringLiteral("mehr...") : QString());
+}
+
+bool TForm1::IsVideoFolder() const {
+    return FBrowse->Directory().contains(QStringLiteral("Video"), Qt::CaseInsensitive);
 }
 
 void TForm1::PageChanged(int page) {
     if (FFirstActivation)
         return;
     FLayout->ApplyLayout();
+    FPrinting->PageShown(page);
     if (page != TMainLayout::pgLabels && FBrowse->GridCurrent() >= 0)
         FDisplay->ShowPicture(FBrowse->PicList(), FBrowse->GridCurrent());
 }

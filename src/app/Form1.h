@@ -14,6 +14,7 @@ class TFolderHistory;
 class TMainActions;
 class TMainLayout;
 class TPictureDisplay;
+class TPrintingPages;
 class TThreadUpdateExifAndAlbChk;
 enum class TGridMenu;
 enum class TCommandPlace;
@@ -64,6 +65,8 @@ private:
     void ScheduleCommandStates();
     void IdleWork();
     void PageChanged(int page);
+    // Overview sheets are offered in folders whose path names videos.
+    bool IsVideoFolder() const;
     void ShowGridMenu(TGridMenu menu);
     void ShowFolderHistory();
     void ChooseAlbumFolder();
@@ -82,6 +85,7 @@ private:
     TAlbumTreeView* FAlbumView = nullptr;
     TMainLayout* FLayout = nullptr;
     TMainActions* FActions = nullptr;
+    TPrintingPages* FPrinting = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

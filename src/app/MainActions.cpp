@@ -25,6 +25,13 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     ClassANew = Make(TCommand::ClassANew, "neue 1A-Auswahl beginnen", "ActionFileClassANew");
     AlbumDir = Make(TCommand::AlbumDir, "Basis&ordner aller Bilder und Alben auswählen", "ActionAlbumDir");
     SaveIt = Make(TCommand::SaveIt, "Bilder sichern", "ActionSaveIt");
+    Print = Make(TCommand::Print, "&Drucken", "ActionPrint");
+    Print->setToolTip(QStringLiteral("Übersicht Drucken"));
+    Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PrintSetup = Make(TCommand::PrintSetup, "Drucker &einstellen", "ActionPrintSetup");
+    PrintSetup->setToolTip(QStringLiteral("Drucker einstellen"));
+    PrintPreview = Make(TCommand::PrintPreview, "&Seitenansicht", "ActionPrintPreview");
+    PrintPreview->setToolTip(QStringLiteral("Seitenansicht zeigen"));
     Quit = Make(TCommand::Quit, "&Beenden", "ActionQuit");
     Quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
@@ -92,6 +99,10 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     file->addAction(AlbumDir);
     file->addSeparator();
     file->addAction(SaveIt);
+    file->addSeparator();
+    file->addAction(Print);
+    file->addAction(PrintSetup);
+    file->addAction(PrintPreview);
     file->addSeparator();
     file->addAction(Quit);
 

@@ -27,6 +27,9 @@ public:
     QAction* ClassANew;
     QAction* AlbumDir;
     QAction* SaveIt;
+    QAction* Print;
+    QAction* PrintSetup;
+    QAction* PrintPreview;
     QAction* Quit;
     // -- view
     QAction* FitView;

@@ -327,6 +327,10 @@ void TMainLayout::SetFormatPageAvailable(bool available) {
     FPages->setTabVisible(pgFormat, available);
 }
 
+void TMainLayout::AddPage(TPage page, QWidget* content) {
+    FPageLayouts[page]->addWidget(content, 1);
+}
+
 void TMainLayout::SetOverviewPageAvailable(bool available) {
     FPages->setTabVisible(pgOverview, available);
     FPages->setTabEnabled(pgOverview, available);

@@ -58,6 +58,8 @@ public:
     void SetFormatPageAvailable(bool available);
     // The page "Übersicht" is offered only for folders of videos.
     void SetOverviewPageAvailable(bool available);
+    // Puts a feature's widget onto one of the pages.
+    void AddPage(TPage page, QWidget* content);
     // The grid column keeps whole rows of cells.
     void FitGridHeight();
 

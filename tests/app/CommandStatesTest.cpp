@@ -49,6 +49,10 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
     TCommandContext noCell = PictureShown();
     noCell.gridCell = false;
     const TCommandContext shown = PictureShown();
+    TCommandContext video = PictureShown();
+    video.videoFolder = true;
+    TCommandContext videoEmpty = AllHandled();
+    videoEmpty.videoFolder = true;
 
     const struct {
         const char* what;
@@ -57,6 +61,11 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         bool enabled;
     } cases[] = {
         {"picture command, picture shown", C::CopyPicture, shown, true},
+        {"overview print in a folder of videos", C::Print, video, true},
+        {"overview print elsewhere", C::Print, shown, false},
+        {"overview preview in a folder of videos", C::PrintPreview, videoEmpty, true},
+        {"overview preview elsewhere", C::PrintPreview, shown, false},
+        {"printer set-up anywhere", C::PrintSetup, none, true},
         {"picture command, empty folder", C::CopyPicture, empty, false},
         {"picture command, no current cell", C::ThumbsSelected, noCell, false},
         {"file name, album", C::CopyFileName, album, true},

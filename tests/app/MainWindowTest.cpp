@@ -219,6 +219,9 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionFileClassANew", 1, 1, 1, 1},
         {"ActionAlbumDir", 1, 1, 1, 1},
         {"ActionSaveIt", 1, 1, 1, 1},
+        {"ActionPrint", 0, 0, 0, 0}, // no folder of videos here
+        {"ActionPrintSetup", 1, 1, 1, 1},
+        {"ActionPrintPreview", 0, 0, 0, 0},
         {"ActionQuit", 1, 1, 1, 1},
         {"ActionViewFit", 1, 1, 1, 1},
         {"ActionView1to1", 1, 1, 1, 1},
