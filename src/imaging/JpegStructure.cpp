@@ -106,6 +106,40 @@ bool StartsWith(QByteArrayView data, const TSegment& s, const QByteArray& signat
     return s.marker >= 0 && s.end - s.start - 4 >= signature.size() && data.sliced(s.start + 4, signature.size()) == signature;
 }
 
+// Where the packet of an XMP payload begins: after the namespace, its NUL, and the blanks
+// some writers put before the NUL; -1 for any other payload.
+qsizetype XmpPacketStart(QByteArrayView payload) {
+    const QByteArrayView ns = QByteArrayView(kXmpSignature).chopped(1);
+    if (!payload.startsWith(ns))
+        return -1;
+    qsizetype at = ns.size();
+    while (at < payload.size() && payload[at] == ' ')
+        ++at;
+    return at < payload.size() && payload[at] == '\0' ? at + 1 : -1;
+}
+
+// An Exif payload that carries no TIFF header of its own continues the one before it.
+bool IsExifContinuation(QByteArrayView payload) {
+    if (!payload.startsWith(kExifSignature))
+        return false;
+    const QByteArrayView rest = payload.sliced(kExifSignature.size());
+    return !rest.startsWith(QByteArrayView("MM\0*", 4)) && !rest.startsWith(QByteArrayView("II*\0", 4));
+}
+
+QByteArrayView PayloadOf(QByteArrayView data, const TSegment& s) {
+    return data.sliced(s.start + 4, s.end - s.start - 4);
+}
+
+// The segments that continue the Exif segment at `first`: APP1 Exif segments right after
+// it without a TIFF header of their own, as writers split a block too large for one.
+size_t ContinuationsAfter(QByteArrayView data, const std::vector<TSegment>& segments, size_t first) {
+    size_t n = 0;
+    while (first + 1 + n < segments.size() && segments[first + 1 + n].marker == 0xE1 &&
+           IsExifContinuation(PayloadOf(data, segments[first + 1 + n])))
+        ++n;
+    return n;
+}
+
 void AppendSegment(QByteArray& out, int marker, const QByteArray& payload) {
     const qsizetype length = payload.size() + 2;
     out.append(char(0xFF));
@@ -123,6 +157,7 @@ TJpegMetadata FindJpegMetadata(QByteArrayView data) {
     if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
         return found;
     qsizetype pos = 2;
+    bool continuing = false; // the segment before was the Exif segment or its continuation
     while (pos + 4 <= data.size() && byte(pos) == 0xFF) {
         const int marker = byte(pos + 1);
         if (marker == 0xFF || marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
@@ -135,10 +170,18 @@ TJpegMetadata FindJpegMetadata(QByteArrayView data) {
         if (length < 2 || pos + 2 + length > data.size())
             break;
         const QByteArrayView payload = data.sliced(pos + 4, length - 2);
-        if (marker == 0xE1 && found.exifTiff.isEmpty() && payload.startsWith(kExifSignature))
+        const bool continuation = continuing && marker == 0xE1 && IsExifContinuation(payload);
+        continuing = false;
+        if (continuation) {
+            found.exifTiff += payload.sliced(kExifSignature.size());
+            continuing = true;
+        } else if (marker == 0xE1 && found.exifTiff.isEmpty() && payload.startsWith(kExifSignature)) {
             found.exifTiff = payload.sliced(kExifSignature.size()).toByteArray();
-        else if (marker == 0xE1 && found.xmpPacket.isEmpty() && payload.startsWith(kXmpSignature))
-            found.xmpPacket = payload.sliced(kXmpSignature.size()).toByteArray();
+            continuing = true;
+        } else if (const qsizetype packet = marker == 0xE1 ? XmpPacketStart(payload) : -1;
+                   packet >= 0 && found.xmpPacket.isEmpty()) {
+            found.xmpPacket = payload.sliced(packet).toByteArray();
+        }
         pos += 2 + length;
     }
     return found;
@@ -169,9 +212,16 @@ QByteArray ExifTiffOf(QByteArrayView jpeg) {
     const auto segments = SegmentsBeforeScan(jpeg, scan);
     if (!segments)
         return {};
-    for (const TSegment& s : *segments)
-        if (s.marker == 0xE1 && StartsWith(jpeg, s, kExifSignature))
-            return jpeg.sliced(s.start + 4 + kExifSignature.size(), s.end - s.start - 4 - kExifSignature.size()).toByteArray();
+    for (size_t i = 0; i < segments->size(); ++i) {
+        const TSegment& s = (*segments)[i];
+        if (s.marker != 0xE1 || !StartsWith(jpeg, s, kExifSignature))
+            continue;
+        QByteArray tiff = PayloadOf(jpeg, s).sliced(kExifSignature.size()).toByteArray();
+        const size_t more = ContinuationsAfter(jpeg, *segments, i);
+        for (size_t k = 1; k <= more; ++k)
+            tiff += PayloadOf(jpeg, (*segments)[i + k]).sliced(kExifSignature.size());
+        return tiff;
+    }
     return {};
 }
 
@@ -200,8 +250,9 @@ std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QBy
     }
     const bool hasExif = std::any_of(segments->begin(), segments->end(),
                                      [&](const TSegment& s) { return s.marker == 0xE1 && StartsWith(jpeg, s, kExifSignature); });
-    const bool hasXmp = std::any_of(segments->begin(), segments->end(),
-                                    [&](const TSegment& s) { return s.marker == 0xE1 && StartsWith(jpeg, s, kXmpSignature); });
+    const bool hasXmp = std::any_of(segments->begin(), segments->end(), [&](const TSegment& s) {
+        return s.marker == 0xE1 && XmpPacketStart(PayloadOf(jpeg, s)) >= 0;
+    });
     if (!hasExif && !exifDone) {
         AppendSegment(out, 0xE1, exifPayload);
         exifDone = true;
@@ -214,6 +265,7 @@ std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QBy
         const TSegment& s = (*segments)[i];
         if (s.marker == 0xE1 && !exifSeen && StartsWith(jpeg, s, kExifSignature)) {
             exifSeen = true;
+            i += ContinuationsAfter(jpeg, *segments, i); // the new block replaces them all
             if (!exifPayload.isEmpty())
                 AppendSegment(out, 0xE1, exifPayload);
             if (!hasXmp && !xmpDone) {
@@ -222,7 +274,7 @@ std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QBy
             }
             continue;
         }
-        if (s.marker == 0xE1 && !xmpSeen && StartsWith(jpeg, s, kXmpSignature)) {
+        if (s.marker == 0xE1 && !xmpSeen && XmpPacketStart(PayloadOf(jpeg, s)) >= 0) {
             xmpSeen = true;
             if (!xmpPayload.isEmpty())
                 AppendSegment(out, 0xE1, xmpPayload);

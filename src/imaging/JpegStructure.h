@@ -22,8 +22,9 @@ std::optional<TJpegLayout> ReadJpegLayout(QByteArrayView data);
 std::optional<QSize> JpegFileFrameSize(const QString& path);
 
 // The metadata segments of a JPEG stream before its first scan: the TIFF structure of the
-// first Exif APP1 segment and the first XMP packet. A damaged marker ends the search and
-// keeps what was found before it.
+// first Exif APP1 segment and the first XMP packet. Exif segments right after the first one
+// that carry no TIFF header of their own continue its block and are appended to it. A
+// damaged marker ends the search and keeps what was found before it.
 struct TJpegMetadata {
     QByteArray exifTiff;
     QByteArray xmpPacket;
@@ -34,11 +35,13 @@ TJpegMetadata FindJpegMetadata(QByteArrayView jpeg);
 // reading needs, without the compressed picture data. Nothing when it cannot be read.
 std::optional<QByteArray> ReadJpegHead(const QString& path, QString* error = nullptr);
 
-// The TIFF structure of the first Exif APP1 segment (without "Exif\0\0"); empty when none.
+// The TIFF structure of the first Exif APP1 segment (without "Exif\0\0", continuations
+// appended); empty when none.
 QByteArray ExifTiffOf(QByteArrayView jpeg);
 
-// The stream with its first Exif APP1 and its XMP APP1 segment replaced by the given
-// payloads (signature included), or removed where a payload is empty. Missing segments are
+// The stream with its first Exif APP1 segment (and the segments continuing it) and its XMP
+// APP1 segment replaced by the given payloads (signature included), or removed where a
+// payload is empty. Missing segments are
 // inserted after SOI and a JFIF APP0 (Exif first, XMP after it). Every other byte, the
 // compressed data and anything after it included, stays as it was. Nothing when the
 // stream's headers cannot be walked or a payload exceeds a segment.
