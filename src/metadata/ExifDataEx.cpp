@@ -5,13 +5,16 @@
 #include "common/FileNames.h"
 #include "common/PictureFormat.h"
 #include "metadata/ExifText.h"
-#include "metadata/ExivAccess.h"
 #include "imaging/JpegStructure.h"
+#include "metadata/ExifWriter.h"
+#include "metadata/ExivAccess.h"
 #include "metadata/TiffPeek.h"
+#include "metadata/XmpEditor.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
 #include <unordered_map>
@@ -73,6 +76,8 @@ void SetXpText(Exiv2::ExifData& exif, const char* key, const QString& text) {
         EraseExif(exif, key);
         return;
     }
+    if (FindExif(exif, key) && XpText(exif, key) == text)
+        return; // unchanged: its bytes stay exactly as they are
     // The XP tags are BYTE arrays: UTF-16LE text and a two-byte NUL. Assigning a string
     // would make the codec parse it as decimal numbers.
     const QByteArray bytes = EncodeXpBytes(text);
@@ -93,6 +98,41 @@ bool IsAscii(const QString& text) {
         if (c.unicode() > 127)
             return false;
     return true;
+}
+
+// True for 8-bit text with characters beyond ASCII that is valid UTF-8.
+bool HoldsUtf8(const QByteArray& bytes) {
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(text); // decoding happens on conversion only
+    return !utf8.hasError();
+}
+
+// The XMP properties the fields update alongside their tags.
+const QString kDcNs = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString kXmpNs = QStringLiteral("http://ns.adobe.com/xap/1.0/");
+const QString kTiffNs = QStringLiteral("http://ns.adobe.com/tiff/1.0/");
+const QString kExifNs = QStringLiteral("http://ns.adobe.com/exif/1.0/");
+// Written with and without the final slash, sometimes both in one packet.
+const QString kMicrosoftPhotoNs = QStringLiteral("http://ns.microsoft.com/photo/1.0");
+
+TXmpName Dc(const char* name) {
+    return {kDcNs, QString::fromLatin1(name)};
+}
+TXmpName XmpBasic(const char* name) {
+    return {kXmpNs, QString::fromLatin1(name)};
+}
+TXmpName Tiff(const char* name) {
+    return {kTiffNs, QString::fromLatin1(name)};
+}
+TXmpName ExifNs(const char* name) {
+    return {kExifNs, QString::fromLatin1(name)};
+}
+TXmpName MicrosoftPhoto(const char* name) {
+    return {kMicrosoftPhotoNs, QString::fromLatin1(name), true};
 }
 
 std::optional<QDateTime> ExifDate(const Exiv2::ExifData& exif, const char* key, const char* subSecKey) {
@@ -152,14 +192,15 @@ QString MetadataErrorText(const std::exception& e) {
 
 struct TExifDataEx::Impl {
     Exiv2::ExifData exif;
-    std::string xmpPacket; // as the file holds it
+    QByteArray base; // the Exif block as loaded
+    QByteArray xmpPacket; // as the file holds it, with the record's changes
     Exiv2::ByteOrder byteOrder = Exiv2::invalidByteOrder;
 
     // The XMP packet is parsed only when a property is asked for: most reads never need it.
     Exiv2::XmpData& Xmp() const {
         if (!xmpDecoded) {
             xmpDecoded = true;
-            std::string packet = xmpPacket;
+            std::string packet = xmpPacket.toStdString();
             while (!packet.empty() && packet.back() == '\0')
                 packet.pop_back();
             try {
@@ -171,10 +212,10 @@ struct TExifDataEx::Impl {
         }
         return xmp;
     }
-    void SetPacket(std::string packet) {
+    void SetPacket(QByteArray packet) {
         xmpPacket = std::move(packet);
         xmp.clear();
-        xmpDecoded = xmpPacket.empty();
+        xmpDecoded = xmpPacket.isEmpty();
     }
 
 private:
@@ -189,13 +230,16 @@ TExifDataEx::TExifDataEx() : d(std::make_unique<Impl>()) {
 TExifDataEx::~TExifDataEx() = default;
 
 TExifDataEx::TExifDataEx(const TExifDataEx& other)
-    : d(std::make_unique<Impl>(*other.d)), FEnforceASCII(other.FEnforceASCII), FXmpChanged(other.FXmpChanged) {}
+    : d(std::make_unique<Impl>(*other.d)), FEnforceASCII(other.FEnforceASCII), FXmpChanged(other.FXmpChanged),
+      FReadOnly(other.FReadOnly), FChangedFields(other.FChangedFields) {}
 
 TExifDataEx& TExifDataEx::operator=(const TExifDataEx& other) {
     if (this != &other) {
         *d = *other.d;
         FEnforceASCII = other.FEnforceASCII;
         FXmpChanged = other.FXmpChanged;
+        FReadOnly = other.FReadOnly;
+        FChangedFields = other.FChangedFields;
     }
     return *this;
 }
@@ -212,24 +256,39 @@ Exiv2::ExifData& TExifDataEx::ExifData() {
 const Exiv2::XmpData& TExifDataEx::XmpData() const {
     return d->Xmp();
 }
-const std::string& TExifDataEx::XmpPacket() const {
+const QByteArray& TExifDataEx::XmpPacket() const {
     return d->xmpPacket;
+}
+const QByteArray& TExifDataEx::ExifBase() const {
+    return d->base;
+}
+
+void TExifDataEx::Changed(const char* caption, const QString& text) {
+    const QString name = QString::fromUtf8(caption);
+    for (TChangedField& f : FChangedFields)
+        if (f.caption == name) {
+            f.length = text.size();
+            return;
+        }
+    FChangedFields.push_back({name, text.size()});
 }
 
 void TExifDataEx::Clear() {
     FReadOnly = false;
     d->exif.clear();
+    d->base.clear();
     d->SetPacket({});
-    d->Xmp().clear();
+    d->byteOrder = Exiv2::invalidByteOrder;
     FXmpChanged = false;
+    FChangedFields.clear();
 }
 
 bool TExifDataEx::isEmpty() const {
-    return d->exif.empty() && d->xmpPacket.empty() && d->Xmp().empty();
+    return d->exif.empty() && d->xmpPacket.isEmpty();
 }
 
 bool TExifDataEx::HasXmpPacket() const {
-    return !d->xmpPacket.empty() || !d->Xmp().empty();
+    return !d->xmpPacket.isEmpty();
 }
 
 bool TExifDataEx::BigEndian() const {
@@ -270,6 +329,8 @@ void TExifDataEx::LoadJpeg(const QByteArray& data, bool readOnly) {
     TJpegMetadata found = FindJpegMetadata(data);
     if (readOnly)
         HideMakerNote(found.exifTiff);
+    else
+        d->base = found.exifTiff;
     if (!found.exifTiff.isEmpty()) {
         try {
             d->byteOrder = Exiv2::ExifParser::decode(
@@ -279,7 +340,7 @@ void TExifDataEx::LoadJpeg(const QByteArray& data, bool readOnly) {
             throw ELumoError(MetadataErrorText(e));
         }
     }
-    d->SetPacket(found.xmpPacket.toStdString());
+    d->SetPacket(found.xmpPacket);
 }
 
 void TExifDataEx::LoadFromExifBlock(const QByteArray& block) {
@@ -296,63 +357,38 @@ void TExifDataEx::LoadFromExifBlock(const QByteArray& block) {
         Clear();
         throw ELumoError(MetadataErrorText(e));
     }
+    d->base = tiff;
 }
 
 QByteArray TExifDataEx::ExifBlock() const {
-    Exiv2::Blob blob;
-    const Exiv2::ByteOrder order = d->byteOrder == Exiv2::invalidByteOrder ? Exiv2::littleEndian : d->byteOrder;
-    try {
-        Exiv2::ExifParser::encode(blob, order, d->exif);
-    } catch (const std::exception& e) {
-        throw ELumoError(MetadataErrorText(e));
-    }
-    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+    if (FReadOnly)
+        throw ELumoError(ReadOnlyRecordText());
+    return EncodeExifBlock(*this);
 }
 
 // ---- XMP: only properties the packet already holds are rewritten
 
-void TExifDataEx::UpdateXmp(const char* key, const QString& value) {
-    Exiv2::XmpData& xmp = d->Xmp();
-    auto it = xmp.findKey(Exiv2::XmpKey(key));
-    if (it == xmp.end())
+void TExifDataEx::UpdateXmp(const TXmpName& property, const QString& value, bool keywordList) {
+    if (d->xmpPacket.isEmpty())
         return;
     QString v = value;
     while (v.startsWith(u' '))
         v.remove(0, 1);
-    FXmpChanged = true;
-    if (v.isEmpty()) {
-        xmp.erase(it);
-        return;
-    }
-    const std::string utf8 = v.toStdString();
-    switch (it->typeId()) {
-    case Exiv2::langAlt: {
-        Exiv2::LangAltValue alt;
-        alt.value_["x-default"] = utf8;
-        it->setValue(&alt);
-        break;
-    }
-    case Exiv2::xmpBag:
-    case Exiv2::xmpSeq:
-    case Exiv2::xmpAlt: {
-        Exiv2::XmpArrayValue array(it->typeId());
+    QStringList items;
+    if (keywordList) {
         // Keyword lists hold one item per keyword, as other programs read them.
-        const bool keywordList = std::string(key) == "Xmp.dc.subject" ||
-                                 std::string(key) == "Xmp.MicrosoftPhoto.LastKeywordXMP";
-        const QStringList items = keywordList ? v.split(u';') : QStringList{v};
-        for (const QString& item : items) {
+        for (const QString& item : v.split(u';')) {
             const QString t = item.trimmed();
             if (!t.isEmpty())
-                array.read(t.toStdString());
+                items << t;
         }
-        it->setValue(&array);
-        break;
+    } else if (!v.isEmpty()) {
+        items << v;
     }
-    default: {
-        Exiv2::XmpTextValue text(utf8);
-        it->setValue(&text);
-        break;
-    }
+    QByteArray packet = d->xmpPacket;
+    if (EditXmpProperty(packet, property, items) && packet != d->xmpPacket) {
+        d->SetPacket(packet);
+        FXmpChanged = true;
     }
 }
 
@@ -365,7 +401,14 @@ void TExifDataEx::WriteAscii(const char* key, const QString& text) {
     }
     if (FEnforceASCII && !IsAscii(text))
         throw ELumoError(QStringLiteral("Tag may contain only ASCII string data"));
-    const QByteArray bytes = EncodeCp1252(text);
+    const Exiv2::Exifdatum* old = FindExif(d->exif, key);
+    const QByteArray oldBytes = old ? DatumBytes(*old, Exiv2::littleEndian) : QByteArray();
+    if (old && DecodeAsciiBytes(oldBytes) == text)
+        return; // unchanged: its bytes stay exactly as they are
+    // Windows-1252, as Windows programs read these tags; UTF-8 where the tag holds UTF-8
+    // already (a camera's own text keeps its encoding) or Windows-1252 lacks a character.
+    const bool utf8 = HoldsUtf8(oldBytes) || !FitsCp1252(text);
+    const QByteArray bytes = utf8 ? text.toUtf8() : EncodeCp1252(text);
     Exiv2::AsciiValue value(std::string(bytes.constData(), size_t(bytes.size())));
     SetExifValue(d->exif, key, value);
 }
@@ -376,39 +419,40 @@ QString TExifDataEx::Title() const {
     return XpText(d->exif, "Exif.Image.XPTitle");
 }
 void TExifDataEx::SetTitle(const QString& text) {
+    Changed("Titel", text);
     SetXpText(d->exif, "Exif.Image.XPTitle", text);
-    UpdateXmp("Xmp.dc.title", text);
+    UpdateXmp(Dc("title"), text);
 }
 
 QString TExifDataEx::Subject() const {
     return XpText(d->exif, "Exif.Image.XPSubject");
 }
 void TExifDataEx::SetSubject(const QString& text) {
+    Changed("Betreff", text);
     SetXpText(d->exif, "Exif.Image.XPSubject", text);
-    UpdateXmp("Xmp.dc.description", text);
+    UpdateXmp(Dc("description"), text);
 }
 
 QString TExifDataEx::Keywords() const {
     return XpText(d->exif, "Exif.Image.XPKeywords");
 }
 void TExifDataEx::SetKeywords(const QString& text) {
+    Changed("Schlüsselwörter", text);
     SetXpText(d->exif, "Exif.Image.XPKeywords", text);
-    UpdateXmp("Xmp.dc.subject", text);
-    UpdateXmp("Xmp.MicrosoftPhoto.LastKeywordXMP", text);
+    UpdateXmp(Dc("subject"), text, true);
+    UpdateXmp(MicrosoftPhoto("LastKeywordXMP"), text, true);
 }
 
 QString TExifDataEx::Description() const {
     return AsciiText(d->exif, "Exif.Image.ImageDescription");
 }
 void TExifDataEx::SetDescription(const QString& text) {
+    Changed("Beschreibung", text);
     WriteAscii("Exif.Image.ImageDescription", text);
-    UpdateXmp("Xmp.dc.description", text);
+    UpdateXmp(Dc("description"), text);
 }
 
-QString TExifDataEx::Comments() const {
-    const QString xp = XpText(d->exif, "Exif.Image.XPComment");
-    if (!xp.isEmpty())
-        return xp;
+QString TExifDataEx::UserCommentText() const {
     const Exiv2::Exifdatum* uc = FindExif(d->exif, "Exif.Photo.UserComment");
     if (!uc || (uc->typeId() != Exiv2::unsignedByte && uc->typeId() != Exiv2::undefined))
         return {};
@@ -416,19 +460,25 @@ QString TExifDataEx::Comments() const {
                                                                                       : d->byteOrder),
                              d->byteOrder == Exiv2::bigEndian);
 }
+
+QString TExifDataEx::Comments() const {
+    const QString xp = XpText(d->exif, "Exif.Image.XPComment");
+    return xp.isEmpty() ? UserCommentText() : xp;
+}
 void TExifDataEx::SetComments(const QString& text) {
+    Changed("Kommentare", text);
     SetXpText(d->exif, "Exif.Image.XPComment", text);
     if (text.isEmpty()) {
         EraseExif(d->exif, "Exif.Photo.UserComment");
-    } else if (FindExif(d->exif, "Exif.Photo.UserComment")) {
-        // Written as undefined bytes: the codec's own Unicode conversion would use the
-        // file's byte order and mangle characters outside the basic plane.
-        const QByteArray bytes = EncodeUserComment(text);
+    } else if (FindExif(d->exif, "Exif.Photo.UserComment") && UserCommentText() != text) {
+        // Written as undefined bytes in the file's byte order: the codec's own Unicode
+        // conversion would mangle characters outside the basic plane.
+        const QByteArray bytes = EncodeUserComment(text, BigEndian());
         Exiv2::DataValue value(Exiv2::undefined);
         value.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()), Exiv2::littleEndian);
         SetExifValue(d->exif, "Exif.Photo.UserComment", value);
     }
-    UpdateXmp("Xmp.exif.UserComment", text);
+    UpdateXmp(ExifNs("UserComment"), text);
 }
 
 QString TExifDataEx::Author() const {
@@ -436,6 +486,7 @@ QString TExifDataEx::Author() const {
     return xp.isEmpty() ? AsciiText(d->exif, "Exif.Image.Artist") : xp;
 }
 void TExifDataEx::SetAuthor(const QString& text) {
+    Changed("Autor", text);
     if (text.isEmpty()) {
         EraseExif(d->exif, "Exif.Image.Artist");
         EraseExif(d->exif, "Exif.Image.XPAuthor");
@@ -449,16 +500,17 @@ void TExifDataEx::SetAuthor(const QString& text) {
     } else {
         SetXpText(d->exif, "Exif.Image.XPAuthor", text);
     }
-    UpdateXmp("Xmp.dc.creator", text);
-    UpdateXmp("Xmp.tiff.Artist", text);
+    UpdateXmp(Dc("creator"), text);
+    UpdateXmp(Tiff("Artist"), text);
 }
 
 QString TExifDataEx::Model() const {
     return AsciiText(d->exif, "Exif.Image.Model");
 }
 void TExifDataEx::SetModel(const QString& text) {
+    Changed("Kameramodell", text);
     WriteAscii("Exif.Image.Model", text);
-    UpdateXmp("Xmp.tiff.Model", text);
+    UpdateXmp(Tiff("Model"), text);
 }
 
 QString TExifDataEx::Make() const {
@@ -469,9 +521,10 @@ QString TExifDataEx::Software() const {
     return AsciiText(d->exif, "Exif.Image.Software");
 }
 void TExifDataEx::SetSoftware(const QString& text) {
+    Changed("Software", text);
     WriteAscii("Exif.Image.Software", text);
-    UpdateXmp("Xmp.xmp.CreatorTool", text);
-    UpdateXmp("Xmp.tiff.Software", text);
+    UpdateXmp(XmpBasic("CreatorTool"), text);
+    UpdateXmp(Tiff("Software"), text);
 }
 
 int TExifDataEx::Rating() const {
@@ -482,7 +535,7 @@ int TExifDataEx::Rating() const {
         return v >= 0 && v <= 5 ? int(v) : 0;
     }
     // Parsing a packet only to learn that it holds no rating would be most of the reading time.
-    if (d->xmpPacket.find("Rating") == std::string::npos)
+    if (!d->xmpPacket.contains("Rating"))
         return 0;
     const Exiv2::XmpData& xmp = d->Xmp();
     auto it = xmp.findKey(Exiv2::XmpKey("Xmp.xmp.Rating"));
@@ -493,29 +546,49 @@ int TExifDataEx::Rating() const {
     return ok && v >= 0 && v <= 5 ? int(v) : 0;
 }
 
+void TExifDataEx::SetNumber(const char* key, uint32_t value, bool longIfNew) {
+    // A tag that holds the value already keeps its bytes; one that changes keeps its type.
+    const Exiv2::Exifdatum* old = FindExif(d->exif, key);
+    if (old && old->count() == 1 && old->toLong() == long(value))
+        return;
+    if (old && old->typeId() == Exiv2::unsignedShort && value <= 0xFFFF) {
+        Exiv2::UShortValue v;
+        v.value_.push_back(uint16_t(value));
+        SetExifValue(d->exif, key, v);
+    } else if (old && old->typeId() == Exiv2::unsignedLong) {
+        Exiv2::ULongValue v;
+        v.value_.push_back(value);
+        SetExifValue(d->exif, key, v);
+    } else if (!old && value <= 0xFFFF && !longIfNew) {
+        Exiv2::UShortValue v;
+        v.value_.push_back(uint16_t(value));
+        SetExifValue(d->exif, key, v);
+    } else {
+        Exiv2::ULongValue v;
+        v.value_.push_back(value);
+        SetExifValue(d->exif, key, v);
+    }
+}
+
 void TExifDataEx::SetRating(int stars) {
     if (stars < 0 || stars > 5)
         stars = 0;
+    Changed("Bewertung", QString::number(stars));
     static const int kPercent[6] = {0, 1, 25, 50, 75, 99};
-    if (stars == 0) {
+    if (stars == 0)
         EraseExif(d->exif, "Exif.Image.Rating");
-    } else {
-        Exiv2::UShortValue v;
-        v.value_.push_back(uint16_t(stars));
-        SetExifValue(d->exif, "Exif.Image.Rating", v);
-    }
+    else
+        SetNumber("Exif.Image.Rating", uint32_t(stars));
     // Windows shows the percent tag where a file has one; keep it in agreement.
     if (FindExif(d->exif, "Exif.Image.RatingPercent")) {
-        if (stars == 0) {
+        if (stars == 0)
             EraseExif(d->exif, "Exif.Image.RatingPercent");
-        } else {
-            Exiv2::UShortValue v;
-            v.value_.push_back(uint16_t(kPercent[stars]));
-            SetExifValue(d->exif, "Exif.Image.RatingPercent", v);
-        }
+        else
+            SetNumber("Exif.Image.RatingPercent", uint32_t(kPercent[stars]));
     }
-    UpdateXmp("Xmp.MicrosoftPhoto.Rating", stars == 0 ? QString() : QString::number(kPercent[stars]));
-    UpdateXmp("Xmp.xmp.Rating", stars == 0 ? QString() : QString::number(stars));
+    // Every spelling of the Microsoft namespace the packet holds.
+    UpdateXmp(MicrosoftPhoto("Rating"), stars == 0 ? QString() : QString::number(kPercent[stars]));
+    UpdateXmp(XmpBasic("Rating"), stars == 0 ? QString() : QString::number(stars));
 }
 
 int TExifDataEx::Orientation() const {
@@ -529,13 +602,11 @@ int TExifDataEx::Orientation() const {
 void TExifDataEx::SetOrientation(int value) {
     if (value < 1 || value > 8) {
         EraseExif(d->exif, "Exif.Image.Orientation");
-        UpdateXmp("Xmp.tiff.Orientation", QString());
+        UpdateXmp(Tiff("Orientation"), QString());
         return;
     }
-    Exiv2::UShortValue v;
-    v.value_.push_back(uint16_t(value));
-    SetExifValue(d->exif, "Exif.Image.Orientation", v);
-    UpdateXmp("Xmp.tiff.Orientation", QString::number(value));
+    SetNumber("Exif.Image.Orientation", uint32_t(value));
+    UpdateXmp(Tiff("Orientation"), QString::number(value));
 }
 
 std::optional<QDateTime> TExifDataEx::Date(TExifDate which) const {
@@ -559,20 +630,16 @@ void TExifDataEx::SetDate(TExifDate which, const std::optional<QDateTime>& value
                 WriteAscii(subKey, QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0')));
         }
     }
-    const char* xmpKey = which == TExifDate::Original    ? "Xmp.exif.DateTimeOriginal"
-                         : which == TExifDate::Digitized ? "Xmp.exif.DateTimeDigitized"
-                                                         : nullptr;
-    if (xmpKey)
-        UpdateXmp(xmpKey, value ? value->toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) : QString());
+    const char* xmpName = which == TExifDate::Original    ? "DateTimeOriginal"
+                          : which == TExifDate::Digitized ? "DateTimeDigitized"
+                                                          : nullptr;
+    if (xmpName)
+        UpdateXmp(ExifNs(xmpName), value ? value->toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) : QString());
 }
 
 void TExifDataEx::SetPixelDimensions(int width, int height) {
-    Exiv2::ULongValue w;
-    w.value_.push_back(uint32_t(width));
-    Exiv2::ULongValue h;
-    h.value_.push_back(uint32_t(height));
-    SetExifValue(d->exif, "Exif.Photo.PixelXDimension", w);
-    SetExifValue(d->exif, "Exif.Photo.PixelYDimension", h);
+    SetNumber("Exif.Photo.PixelXDimension", uint32_t(width), true);
+    SetNumber("Exif.Photo.PixelYDimension", uint32_t(height), true);
 }
 
 QString TExifDataEx::getKeywordsEx() const {
@@ -592,8 +659,14 @@ QByteArray TExifDataEx::ThumbnailData() const {
 }
 
 void TExifDataEx::SetThumbnail(const QByteArray& jpeg) {
+    // What describes an uncompressed thumbnail goes; the directory's other tags (resolution,
+    // positioning) stay.
+    for (const char* key : {"Exif.Thumbnail.ImageWidth", "Exif.Thumbnail.ImageLength", "Exif.Thumbnail.BitsPerSample",
+                            "Exif.Thumbnail.PhotometricInterpretation", "Exif.Thumbnail.StripOffsets",
+                            "Exif.Thumbnail.SamplesPerPixel", "Exif.Thumbnail.RowsPerStrip",
+                            "Exif.Thumbnail.StripByteCounts", "Exif.Thumbnail.PlanarConfiguration"})
+        EraseExif(d->exif, key);
     Exiv2::ExifThumb thumb(d->exif);
-    thumb.erase();
     thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
 }
 

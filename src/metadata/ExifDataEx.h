@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Exiv2 {
 class ExifData;
@@ -13,12 +14,21 @@ class XmpData;
 
 namespace lumo {
 
+struct TXmpName;
+
 // The capture, digitizing and modification dates of a picture.
 enum class TExifDate { Original, Digitized, Modified };
 
 // Which date ReadExifDate tries first: 0 modification, original, digitized; 1 original,
 // digitized, modification; 2 digitized, original, modification.
 enum TExifDateSource { ds_Modified = 0, ds_Original = 1, ds_Digitized = 2 };
+
+// A field changed on a record: its caption as the user knows it and the length of its new
+// text, so that a text too long to store can be named.
+struct TChangedField {
+    QString caption;
+    qsizetype length = 0;
+};
 
 // One picture's metadata record: the Exif directories (IFD0, Exif, GPS, IFD1 with the
 // thumbnail) and the XMP packet. Fields are read and written by the rules of the program:
@@ -43,12 +53,13 @@ public:
     void LoadFromFile(const QString& path);
     void LoadFromJpegData(const QByteArray& data);
     // Faster reading for records that are only read, never stored: maker notes stay
-    // undecoded. StoreExif refuses such a record.
+    // undecoded. StoreExif refuses such a record, and so does every copy of it.
     void LoadForReading(const QString& path);
     bool ReadOnly() const { return FReadOnly; }
     // The Exif block alone: a TIFF structure, with or without leading "Exif\0\0".
     void LoadFromExifBlock(const QByteArray& block);
-    // The Exif block as a TIFF structure (the metadata side file's content).
+    // The Exif block as a TIFF structure (the metadata side file's content), written the
+    // way StoreExif writes it.
     QByteArray ExifBlock() const;
     void Clear();
     bool isEmpty() const;
@@ -97,7 +108,13 @@ public:
     const Exiv2::ExifData& ExifData() const;
     Exiv2::ExifData& ExifData();
     const Exiv2::XmpData& XmpData() const;
-    const std::string& XmpPacket() const;
+    // The XMP packet with every change made so far.
+    const QByteArray& XmpPacket() const;
+    // The Exif block (TIFF structure) the record was loaded from; empty for a new record.
+    // The writer keeps every byte of it that no change concerns.
+    const QByteArray& ExifBase() const;
+    // The fields changed since loading, in the order of their first change.
+    const std::vector<TChangedField>& ChangedFields() const { return FChangedFields; }
 
 private:
     struct Impl;
@@ -105,12 +122,16 @@ private:
     bool FEnforceASCII = true;
     bool FXmpChanged = false;
     bool FReadOnly = false;
+    std::vector<TChangedField> FChangedFields;
 
+    void Changed(const char* caption, const QString& text);
+    QString UserCommentText() const;
     void LoadFile(const QString& path, bool readOnly);
     void LoadJpeg(const QByteArray& data, bool readOnly);
 
     void WriteAscii(const char* key, const QString& text);
-    void UpdateXmp(const char* key, const QString& value);
+    void SetNumber(const char* key, uint32_t value, bool longIfNew = false);
+    void UpdateXmp(const TXmpName& property, const QString& value, bool keywordList = false);
 };
 
 // Exiv2 needs setting up once before any thread reads metadata; its log goes to our own

@@ -9,6 +9,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegStructure.h"
 #include "metadata/ExifText.h"
+#include "metadata/ExifWriter.h"
 #include "metadata/MetadataCache.h"
 
 #include <QFile>
@@ -49,102 +50,27 @@ QByteArray MakeThumbnailJpeg(const QImage& picture, const QSize& box) {
     return EncodeJpeg(small, 75);
 }
 
+// What clearing a record loses, for the message that tells the user.
+QString LostContent(const TExifDataEx& record) {
+    QStringList parts;
+    if (!record.ExifData().empty())
+        parts << QStringLiteral("%1 Exif-Einträge").arg(record.ExifData().count());
+    if (record.HasThumbnail())
+        parts << QStringLiteral("das eingebettete Vorschaubild");
+    if (record.HasXmpPacket())
+        parts << QStringLiteral("das XMP-Paket");
+    if (parts.isEmpty())
+        return QStringLiteral("keine Einträge");
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
+}
+
+void ShowNotes(const QString& path, const QStringList& notes) {
+    for (const QString& note : notes)
+        MsgBox().Info(QStringLiteral("%1:\r%2").arg(NativePath(path), note));
+}
+
 } // namespace
-
-// Puts a record into a JPEG stream and checks the result.
-class TExifWriter {
-public:
-    static QByteArray Write(const QByteArray& jpeg, TExifDataEx& record) {
-        if (record.ReadOnly())
-            throw ELumoError(QStringLiteral("Ein nur zum Lesen geladener Datensatz kann nicht gespeichert werden."));
-        const auto layout = ReadJpegLayout(jpeg);
-        if (!layout)
-            throw ELumoError(QStringLiteral("Die Datei ist keine vollständige JPEG-Datei."));
-        record.SetPixelDimensions(layout->frameSize.width(), layout->frameSize.height());
-        DropDamagedEntries(record.ExifData());
-        QByteArray result = Assemble(jpeg, record);
-        if (record.HasThumbnail() && !HasThumbnailIn(result)) {
-            // The codec silently drops the thumbnail when the Exif block outgrows its segment.
-            // A smaller thumbnail keeps every text; without one at all the picture still does.
-            const QImage thumb = DecodeJpeg(record.ThumbnailData()).image;
-            record.SetThumbnail(EncodeJpeg(thumb.scaled(QSize(120, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation), 60));
-            result = Assemble(jpeg, record);
-            if (!HasThumbnailIn(result)) {
-                record.RemoveThumbnail();
-                result = Assemble(jpeg, record);
-            }
-        }
-        return result;
-    }
-
-private:
-    // Entries of a damaged directory whose type is no TIFF type would be written back as
-    // they are, and other programs then stop reading the whole directory.
-    static void DropDamagedEntries(Exiv2::ExifData& exif) {
-        for (auto it = exif.begin(); it != exif.end();) {
-            const int type = it->typeId();
-            if (type < Exiv2::unsignedByte || type > Exiv2::tiffIfd)
-                it = exif.erase(it);
-            else
-                ++it;
-        }
-    }
-
-    static bool HasThumbnailIn(const QByteArray& jpeg) {
-        TExifDataEx check;
-        check.LoadFromJpegData(jpeg);
-        return check.HasThumbnail();
-    }
-
-    // The new stream: the Exif and XMP segments encoded from the record, every other byte of
-    // the original kept as it was.
-    static QByteArray Assemble(const QByteArray& jpeg, const TExifDataEx& record) {
-        QByteArray exifPayload;
-        QByteArray xmpPayload;
-        try {
-            if (!record.ExifData().empty()) {
-                // Encoding over the original block lets the codec write in place where it can,
-                // which keeps maker notes exactly where their offsets expect them.
-                QByteArray tiff = ExifTiffOf(jpeg);
-                Exiv2::Blob blob;
-                const Exiv2::ByteOrder order = record.BigEndian() ? Exiv2::bigEndian : Exiv2::littleEndian;
-                const Exiv2::WriteMethod method = Exiv2::ExifParser::encode(
-                    blob, reinterpret_cast<const Exiv2::byte*>(tiff.data()), uint32_t(tiff.size()), order,
-                    record.ExifData());
-                const QByteArray encoded = method == Exiv2::wmNonIntrusive
-                                               ? tiff
-                                               : QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
-                if (!encoded.isEmpty())
-                    exifPayload = kExifSignature + encoded;
-            }
-            if (record.HasXmpPacket()) {
-                std::string packet = record.XmpPacket();
-                if (record.XmpChanged() || packet.empty()) {
-                    packet.clear();
-                    if (Exiv2::XmpParser::encode(packet, record.XmpData(), Exiv2::XmpParser::useCompactFormat) != 0)
-                        throw ELumoError(QStringLiteral("Das XMP-Paket kann nicht geschrieben werden."));
-                }
-                // An unchanged packet goes back as it was, even one the toolkit cannot parse.
-                xmpPayload = kXmpSignature + QByteArray(packet.data(), qsizetype(packet.size()));
-            }
-        } catch (const ELumoError&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw ELumoError(MetadataErrorText(e));
-        }
-        if (exifPayload.size() > 65533)
-            throw ELumoError(QStringLiteral("Die Exif-Daten sind zu groß für eine JPEG-Datei."));
-        if (xmpPayload.size() > 65533)
-            throw ELumoError(QStringLiteral("Das XMP-Paket ist zu groß für eine JPEG-Datei."));
-        auto result = ReplaceMetadataSegments(jpeg, exifPayload, xmpPayload);
-        if (!result)
-            throw ELumoError(QStringLiteral("Die Datei ist keine vollständige JPEG-Datei."));
-        if (!SameCompressedData(jpeg, *result))
-            throw ELumoError(QStringLiteral("Beim Schreiben der Metadaten würden die Bilddaten verändert; "
-                                            "die Datei bleibt unverändert."));
-        return *result;
-    }
-};
 
 bool HasExifData(const QString& path) {
     if (GetPictType(path) != pf_jpg || !QFileInfo::exists(path))
@@ -238,18 +164,31 @@ void NotifyPictureStored(const QString& path) {
         AfterStoreHook()(path);
 }
 
-void StoreExif(const QString& path, TExifDataEx& record) {
+QStringList StoreExif(const QString& path, TExifDataEx& record) {
+    // Refused before anything else: clearing and writing again would empty the file.
+    if (record.ReadOnly())
+        throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), ReadOnlyRecordText()));
     const QByteArray original = ReadWholeFile(path);
-    QByteArray updated;
+    TExifWriteResult result;
     try {
-        updated = TExifWriter::Write(original, record);
-    } catch (const ELumoError&) {
-        // A record the codec cannot write: the picture keeps its pixels and loses its metadata.
+        result = WriteExifIntoJpeg(original, record, TThumbnailRule::MayGiveUp);
+    } catch (const EExifEncodeError& e) {
+        // A record that cannot be encoded at all: the picture keeps its pixels and loses its
+        // metadata, and the user learns what is gone.
+        const QString lost = LostContent(record);
         record.Clear();
-        updated = TExifWriter::Write(original, record);
+        result = WriteExifIntoJpeg(original, record, TThumbnailRule::MayGiveUp);
+        WriteWholeFile(path, result.jpeg);
+        NotifyPictureStored(path);
+        throw EMetadataDropped(QStringLiteral("Die Metadaten von \"%1\" konnten nicht geschrieben werden (%2). Das Bild "
+                                              "wurde ohne Metadaten gespeichert; verloren sind %3.")
+                                   .arg(NativePath(path), e.Message(), lost));
+    } catch (const ELumoError& e) {
+        throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
-    WriteWholeFile(path, updated);
+    WriteWholeFile(path, result.jpeg);
     NotifyPictureStored(path);
+    return result.notes;
 }
 
 void SetPictureRating(const QString& path, int stars) {
@@ -261,7 +200,7 @@ void SetPictureRating(const QString& path, int stars) {
     record.LoadFromFile(path);
     record.SetRating(stars);
     SetSoftwareEntry(record);
-    StoreExif(path, record);
+    ShowNotes(path, StoreExif(path, record));
 }
 
 void SetCameraModel(const QString& path, const QString& model) {
@@ -273,19 +212,25 @@ void SetCameraModel(const QString& path, const QString& model) {
     record.LoadFromFile(path);
     record.SetModel(model); // the tag takes ASCII only; anything else throws before writing
     SetSoftwareEntry(record);
-    StoreExif(path, record);
+    ShowNotes(path, StoreExif(path, record));
 }
 
-void SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& source, int quality) {
+QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& source, int quality) {
     const QByteArray encoded = EncodeJpeg(picture.convertToFormat(QImage::Format_RGB32), quality);
     TExifDataEx record = source;
     record.SetOrientation(1); // the pixels are upright now
     record.RemoveThumbnail();
     record.SetThumbnail(MakeThumbnailJpeg(picture, QSize(160, 120)));
     SetSoftwareEntry(record);
-    const QByteArray result = TExifWriter::Write(encoded, record);
-    WriteWholeFile(path, result);
+    TExifWriteResult result;
+    try {
+        result = WriteExifIntoJpeg(encoded, record, TThumbnailRule::MayGiveUp);
+    } catch (const ELumoError& e) {
+        throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
+    }
+    WriteWholeFile(path, result.jpeg);
     NotifyPictureStored(path);
+    return result.notes;
 }
 
 void RefreshEmbeddedThumbnail(const QString& path) {
@@ -301,7 +246,14 @@ void RefreshEmbeddedThumbnail(const QString& path) {
     const QImage picture = DecodeJpeg(original, denom).image;
     record.SetThumbnail(MakeThumbnailJpeg(picture, QSize(160, 160)));
     SetSoftwareEntry(record);
-    WriteWholeFile(path, TExifWriter::Write(original, record));
+    TExifWriteResult result;
+    try {
+        // The thumbnail is what this is for: rather refused than given up.
+        result = WriteExifIntoJpeg(original, record, TThumbnailRule::Keep);
+    } catch (const ELumoError& e) {
+        throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
+    }
+    WriteWholeFile(path, result.jpeg);
     NotifyPictureStored(path);
 }
 
@@ -386,7 +338,7 @@ bool RestoreExifFromSidecar(const QString& path) {
     record.LoadFromExifBlock(ReadWholeFile(sidecar));
     if (record.isEmpty())
         return false;
-    StoreExif(path, record);
+    ShowNotes(path, StoreExif(path, record));
     RefreshEmbeddedThumbnail(path);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Errors.h"
 #include "metadata/ExifDataEx.h"
 
 #include <QImage>
@@ -30,21 +31,36 @@ QString SoftwareEntryText(const QString& current, const QString& mark, const QSt
 // Sets the program's own Software entry on a record.
 void SetSoftwareEntry(TExifDataEx& record);
 
-// Writes the record into the JPEG file. The new file is assembled in memory (every other
-// segment and the compressed picture data unchanged), checked, written to a temporary file
-// beside the picture and renamed over it, keeping its permissions. When the record cannot
-// be written, it is cleared and written again; an error of that second attempt, or of the
-// file itself, throws ELumoError. Afterwards the folder's metadata cache follows.
-void StoreExif(const QString& path, TExifDataEx& record);
+// The file was written without its metadata because its record could not be encoded; the
+// message says what was lost. Never a success.
+class EMetadataDropped : public ELumoError {
+public:
+    using ELumoError::ELumoError;
+};
 
-// The rating of a JPEG (0..5); other types show a notice and change nothing.
+// Writes the record into the JPEG file, changing exactly what the record changed (see
+// WriteExifIntoJpeg): every other tag, the maker note, previews, IPTC, untouched XMP
+// properties and the compressed picture stay as they were. The new file is assembled and
+// its sizes checked in memory, then written to a temporary file beside the picture and
+// renamed over it, keeping its permissions. Returns what was given up so that the rest fits
+// (German notes for the user; normally none). A text that does not fit, a damaged Exif block
+// that would have to change, a read-only record or a file error throw ELumoError naming the
+// file, and the file stays byte for byte as it was. Only a record that cannot be encoded at
+// all is cleared and written again; then EMetadataDropped tells what was lost. Afterwards
+// the folder's metadata cache follows.
+[[nodiscard]] QStringList StoreExif(const QString& path, TExifDataEx& record);
+
+// The rating of a JPEG (0..5); other types show a notice and change nothing. What the
+// store gave up is shown as a notice.
 void SetPictureRating(const QString& path, int stars);
 // The camera model of a JPEG (ASCII only); other types show a notice.
 void SetCameraModel(const QString& path, const QString& model);
 
 // Encodes an edited picture as a new baseline JPEG at `quality` 1..100 with the record's
-// metadata, Orientation 1, a new embedded thumbnail within 160 x 120 and the Software entry.
-void SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& record, int quality);
+// metadata (its maker note kept), Orientation 1, a new embedded thumbnail within 160 x 120
+// and the Software entry. Returns what was given up so that the texts fit.
+[[nodiscard]] QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& record,
+                                           int quality);
 // Replaces the embedded thumbnail of a JPEG by one within 160 x 160 made from the picture;
 // the picture data is not re-encoded.
 void RefreshEmbeddedThumbnail(const QString& path);

@@ -77,15 +77,16 @@ QString DecodeUserComment(const QByteArray& bytes, bool fileIsBigEndian) {
         }
         if (content.size() % 2)
             content.chop(1);
-        // Which byte order: the zero bytes of Latin text tell; Windows writes little-endian
-        // even into big-endian files, so that is the answer when nothing tells.
+        // Which byte order: the zero bytes of Latin text tell (some Windows programs write
+        // little-endian even into big-endian files); when nothing tells, the file's order,
+        // which the Exif rules prescribe.
         int zeroEven = 0;
         int zeroOdd = 0;
         for (qsizetype i = 0; i + 1 < content.size(); i += 2) {
             zeroEven += content[i] == 0;
             zeroOdd += content[i + 1] == 0;
         }
-        const bool bigEndian = zeroEven > zeroOdd || (zeroEven == zeroOdd && fileIsBigEndian && zeroEven > 0);
+        const bool bigEndian = zeroEven > zeroOdd || (zeroEven == zeroOdd && fileIsBigEndian);
         QString text = Utf16(content, bigEndian);
         while (!text.isEmpty() && text.back().unicode() < 33)
             text.chop(1);
@@ -102,11 +103,14 @@ QString DecodeUserComment(const QByteArray& bytes, bool fileIsBigEndian) {
     return {};
 }
 
-QByteArray EncodeUserComment(const QString& text) {
+QByteArray EncodeUserComment(const QString& text, bool bigEndian) {
     QByteArray bytes("UNICODE\0", 8);
+    bytes.reserve(8 + text.size() * 2);
     for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
     }
     return bytes;
 }

@@ -17,11 +17,12 @@ QByteArray EncodeXpBytes(const QString& text);
 QString DecodeAsciiBytes(const QByteArray& bytes);
 
 // UserComment: 8 bytes naming the character code, then the text. "UNICODE\0" is UTF-16
-// (in whichever byte order the text shows; little-endian when undecidable), "ASCII\0\0\0"
+// (in whichever byte order the text shows; the file's order when undecidable), "ASCII\0\0\0"
 // 8-bit text; any other code, or 9 bytes or fewer, give an empty text. Trailing bytes below
 // 33 are dropped.
 QString DecodeUserComment(const QByteArray& bytes, bool fileIsBigEndian);
-QByteArray EncodeUserComment(const QString& text);
+// "UNICODE\0" and the UTF-16 text in the file's byte order, as the Exif rules want it.
+QByteArray EncodeUserComment(const QString& text, bool bigEndian);
 
 // Exif dates "YYYY:MM:DD HH:MM:SS"; nothing for an invalid date or one before the year 1.
 std::optional<QDateTime> ParseExifDateText(const QString& text);

@@ -492,7 +492,7 @@ QByteArray TTiffEditor::Result() const {
         }
     }
     qsizetype keep = own;
-    for (bool more = true; more;) {
+    for (bool more = FReclaimTail; more;) {
         more = false;
         for (const TRange& r : freed) {
             // A few zero bytes between values are alignment.

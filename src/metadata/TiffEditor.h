@@ -25,9 +25,8 @@ struct TTiffValue {
 // start of the block (or point anywhere near it, after an editor moved them), the previews
 // they point to and the values of unknown tags therefore read as before. Changed directories
 // and values go into the program's own part after that data, which each write lays out
-// anew, so repeated writes do not make the block grow. The camera's part only ever gets
-// shorter where it ends with data a change gives up (a thumbnail, typically), and its
-// zero padding is used.
+// anew, so repeated writes do not make the block grow. Zero padding after the camera's data
+// is used; the camera's part itself gets shorter only when asked (SetReclaimCameraTail).
 class TTiffEditor {
 public:
     // `base` is the block as loaded, empty for a new one; `bigEndianIfNew` gives the byte
@@ -43,6 +42,10 @@ public:
     void Set(TTiffDir dir, uint16_t tag, std::vector<TTiffValue> values);
     // Removes a directory, its entries and the data they point to.
     void RemoveDir(TTiffDir dir);
+    // On: where the camera's part ends with data a change gives up (a thumbnail, typically),
+    // the block is cut shorter there. Off by default: maker notes written with odd offsets
+    // may point into those bytes.
+    void SetReclaimCameraTail(bool on) { FReclaimTail = on; }
 
     // The edited block; the base itself when nothing changes. Throws ELumoError (German)
     // when the header or a directory that has to change cannot be read, or when the block
@@ -59,6 +62,7 @@ private:
     QByteArray FBase;
     bool FBigEndian = false;
     bool FOwnLayout = false;
+    bool FReclaimTail = false;
     std::vector<TChange> FChanges;
 };
 

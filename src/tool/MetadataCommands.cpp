@@ -149,7 +149,9 @@ int RunSet(const QStringList& raw) {
             if (rating)
                 record.SetRating(*rating);
             SetSoftwareEntry(record);
-            StoreExif(file, record);
+            // What had to give way so that the texts fit is said, not hidden.
+            for (const QString& note : StoreExif(file, record))
+                PrintError(QStringLiteral("%1: %2").arg(file, note));
         } catch (const ELumoError& e) {
             PrintError(e.Message());
             status = kExitFailed;

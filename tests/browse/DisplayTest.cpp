@@ -215,7 +215,7 @@ TEST(PictureDisplay, CaptionTextsComeFromTheMetadata) {
     record.SetTitle(QStringLiteral("Am Meer"));
     record.SetKeywords(QStringLiteral("Rom; Urlaub"));
     record.SetAuthor(QStringLiteral("Gabi"));
-    StoreExif(a, record);
+    EXPECT_TRUE(StoreExif(a, record).isEmpty());
     TPicList list;
     list.AddFile(a);
     TPictureDisplay display;

@@ -54,7 +54,7 @@ TEST(ThumbMaker, PicturesOfEachType) {
     // The embedded thumbnail stands in for the picture when allowed.
     TExifDataEx r;
     r.SetThumbnail(EncodeJpeg(Colour(160, 106, Qt::blue), 80));
-    StoreExif(jpg, r);
+    EXPECT_TRUE(StoreExif(jpg, r).isEmpty());
     EXPECT_GT(qBlue(MakeThumb(jpg, 100, true).pixel(50, 33)), 200);
     EXPECT_GT(qRed(MakeThumb(jpg, 100, false).pixel(50, 33)), 200);
 

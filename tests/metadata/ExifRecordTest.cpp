@@ -88,8 +88,8 @@ TEST_F(ExifRecord, CommentsFallBackToTheUserComment) {
     const auto uc = r.ExifData().findKey(Exiv2::ExifKey("Exif.Photo.UserComment"));
     ASSERT_NE(uc, r.ExifData().end());
     QByteArray raw(int(uc->size()), '\0');
-    uc->copy(reinterpret_cast<Exiv2::byte*>(raw.data()), Exiv2::bigEndian);
-    EXPECT_TRUE(raw.startsWith(QByteArray("UNICODE\0G\0r\0", 12))) << "UTF-16LE even for big-endian files";
+    uc->copy(reinterpret_cast<Exiv2::byte*>(raw.data()), Exiv2::littleEndian);
+    EXPECT_TRUE(raw.startsWith(QByteArray("UNICODE\0G\0r\0", 12))) << "a new record is little-endian";
     r.SetComments(QString());
     EXPECT_FALSE(Has(r, "Exif.Photo.UserComment"));
     EXPECT_FALSE(Has(r, "Exif.Image.XPComment"));
@@ -183,7 +183,7 @@ TEST_F(ExifRecord, StoringSetsPixelDimensionsAndKeepsThePictureData) {
     const QByteArray before = ReadAll(path);
     TExifDataEx r = Load(path);
     r.SetTitle(QStringLiteral("t"));
-    StoreExif(path, r);
+    EXPECT_TRUE(StoreExif(path, r).isEmpty());
     const QByteArray after = ReadAll(path);
     EXPECT_TRUE(SameCompressedData(before, after));
     const TExifDataEx back = Load(path);
@@ -197,14 +197,14 @@ TEST_F(ExifRecord, DatesAndOrientationOfFiles) {
     r.SetDate(TExifDate::Original, QDateTime(QDate(2017, 10, 25), QTime(0, 0)));
     r.SetDate(TExifDate::Modified, QDateTime(QDate(2018, 1, 2), QTime(3, 4, 5)));
     r.SetOrientation(6);
-    StoreExif(path, r);
+    EXPECT_TRUE(StoreExif(path, r).isEmpty());
     EXPECT_EQ(ExifDateText(path, ds_Original, false), QStringLiteral("20171025"));
     EXPECT_EQ(ExifDateText(path, ds_Original, true), QStringLiteral("25.10.2017"));
     EXPECT_EQ(ExifDateText(path, ds_Modified, false), QStringLiteral("20180102_030405"));
     EXPECT_EQ(ExifDateText(path, ds_Digitized, true), QStringLiteral("25.10.2017")) << "falls back to the original";
     EXPECT_EQ(ReadOrientation(path), 6);
     r.SetDate(TExifDate::Original, QDateTime(QDate(2017, 10, 25), QTime(17, 19, 52)));
-    StoreExif(path, r);
+    EXPECT_TRUE(StoreExif(path, r).isEmpty());
     EXPECT_EQ(ExifDateText(path, ds_Original, false), QStringLiteral("20171025_171952"));
     EXPECT_EQ(ExifDateText(dir.filePath(QStringLiteral("missing.jpg")), ds_Original, false), QString());
     EXPECT_EQ(ReadOrientation(dir.filePath(QStringLiteral("x.png"))), 0);
@@ -234,8 +234,8 @@ TEST_F(ExifRecord, NewPicturesAndThumbnails) {
     source.SetTitle(QStringLiteral("Neu"));
     source.SetOrientation(8);
     source.SetSoftware(QStringLiteral("Scanner"));
-    EXPECT_THROW(SaveJpegWithExif(path, Gradient(400, 300), source, 0), ELumoError);
-    SaveJpegWithExif(path, Gradient(400, 300), source, 90);
+    EXPECT_THROW((void)SaveJpegWithExif(path, Gradient(400, 300), source, 0), ELumoError);
+    EXPECT_TRUE(SaveJpegWithExif(path, Gradient(400, 300), source, 90).isEmpty());
     const TExifDataEx r = Load(path);
     EXPECT_EQ(r.Title(), QStringLiteral("Neu"));
     EXPECT_EQ(r.Orientation(), 1);
@@ -261,7 +261,7 @@ TEST_F(ExifRecord, TheSideFileBringsLostMetadataBack) {
     r.SetTitle(QStringLiteral("Gerettet"));
     r.SetDescription(QStringLiteral("Beschreibung"));
     r.SetThumbnail(EncodeJpeg(Gradient(160, 106), 70));
-    StoreExif(path, r);
+    EXPECT_TRUE(StoreExif(path, r).isEmpty());
     SaveExifSidecar(path);
     const QByteArray sidecar = ReadAll(ExifSidecarPath(path));
     EXPECT_EQ(ExifSidecarPath(path), dir.filePath(QStringLiteral("p.Exif")));

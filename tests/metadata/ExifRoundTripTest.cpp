@@ -20,6 +20,9 @@ const QString kSubject = QStringLiteral("Straßenfest");
 const QString kKeywords = QStringLiteral("Urlaub; Köln; Dom");
 const QString kComments = QStringLiteral("Erste Zeile\r\nZweite Zeile mit ä");
 const QString kAuthor = QStringLiteral("Jürgen Müller");
+// A file outside the broken folder whose Exif block is cut off inside a value: growing the
+// block would make that value read other bytes, so writes are refused.
+const QStringList kValueBeyondTheEnd = {QStringLiteral("jpeg_windows_rating1_ratingpercent20_darktable_pentax.jpg")};
 
 QStringList AllRealJpegs() {
     QStringList files;
@@ -66,11 +69,13 @@ TEST(ExifRoundTrip, OtherProgramsReadExactlyWhatWasWritten) {
                 TExifDataEx record;
                 record.LoadFromFile(path);
                 ApplyEditorToRecord(record, edit, true);
-                StoreExif(path, record);
+                EXPECT_TRUE(StoreExif(path, record).isEmpty()) << name.toStdString();
             }
         } catch (const ELumoError& e) {
             // Only damaged files may refuse, with a message, and they stay as they were.
-            EXPECT_TRUE(name.startsWith(u"jpeg_broken")) << name.toStdString() << ": " << e.what();
+            const bool damaged = name.startsWith(u"jpeg_broken") ||
+                                 (kValueBeyondTheEnd.contains(name) && e.Message().contains(QStringLiteral("reicht über ihr Ende hinaus")));
+            EXPECT_TRUE(damaged) << name.toStdString() << ": " << e.what();
             EXPECT_FALSE(e.Message().isEmpty());
             EXPECT_EQ(ReadAll(path), before) << name.toStdString();
             ++refused;

@@ -33,7 +33,9 @@ TEST(ExifText, UserCommentCodes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeUserComment(c.bytes, c.bigEndianFile), QString::fromUtf8(c.expected)) << c.bytes.toHex().toStdString();
-    EXPECT_EQ(DecodeUserComment(EncodeUserComment(QStringLiteral("Zeile\r\nßΩ")), true), QStringLiteral("Zeile\r\nßΩ"));
+    for (const bool bigEndian : {false, true})
+        EXPECT_EQ(DecodeUserComment(EncodeUserComment(QStringLiteral("Zeile\r\nßΩ"), bigEndian), bigEndian),
+                  QStringLiteral("Zeile\r\nßΩ"));
 }
 
 TEST(ExifText, AsciiTagsReadUtf8OrWindows1252) {

@@ -90,10 +90,10 @@ TEST(MetadataCache, StoringMetadataUpdatesTheEntryAndEmptyFoldersLoseTheFile) {
     WriteAll(pic, Jpeg());
     TExifDataEx r;
     r.SetTitle(QStringLiteral("Erster"));
-    StoreExif(pic, r);
+    EXPECT_TRUE(StoreExif(pic, r).isEmpty());
     EXPECT_TRUE(QString::fromUtf8(ReadAll(dir.filePath(QStringLiteral("ExifCol.txt")))).contains(QStringLiteral("T=Erster")));
     r.SetTitle(QStringLiteral("Zweiter"));
-    StoreExif(pic, r);
+    EXPECT_TRUE(StoreExif(pic, r).isEmpty());
     const QString text = QString::fromUtf8(ReadAll(dir.filePath(QStringLiteral("ExifCol.txt"))));
     EXPECT_TRUE(text.contains(QStringLiteral("T=Zweiter")));
     EXPECT_FALSE(text.contains(QStringLiteral("Erster")));
@@ -150,7 +150,7 @@ TEST(MetadataCache, ConcurrentWritersNeverLoseEachOthersChanges) {
             TExifDataEx r;
             r.LoadFromFile(pic);
             r.SetTitle(QStringLiteral("Titel %1-%2").arg(round).arg(i));
-            StoreExif(pic, r);
+            EXPECT_TRUE(StoreExif(pic, r).isEmpty());
         }
         background.join();
         const QString text = QString::fromUtf8(ReadAll(dir.filePath(QStringLiteral("ExifCol.txt"))));

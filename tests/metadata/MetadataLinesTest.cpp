@@ -55,7 +55,7 @@ TEST(MetadataLines, LinesOfPictures) {
     r.SetModel(QStringLiteral(" EOS "));
     r.SetRating(5);
     r.SetDate(TExifDate::Original, QDateTime(QDate(2017, 10, 25), QTime(17, 19, 52)));
-    StoreExif(jpeg, r);
+    EXPECT_TRUE(StoreExif(jpeg, r).isEmpty());
     SetTime(jpeg, when);
     EXPECT_EQ(ReadPictureMetadataLines(jpeg),
               (QStringList{QStringLiteral("T=Titel"), QStringLiteral("A=Anna"), QStringLiteral("D=a\x05" "b"),

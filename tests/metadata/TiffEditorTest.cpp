@@ -151,7 +151,11 @@ TEST(TiffEditor, RepeatedWritesReuseTheirOwnPart) {
 TEST(TiffEditor, AThumbnailAtTheEndGivesItsRoomBack) {
     for (const bool bigEndian : {false, true}) {
         const QByteArray base = CameraBlock(bigEndian, 0);
+        TTiffEditor keeping(base, false);
+        keeping.RemoveDir(TTiffDir::Ifd1);
+        EXPECT_GT(keeping.Result().size(), base.size()) << "by default the camera's part stays whole";
         TTiffEditor editor(base, false);
+        editor.SetReclaimCameraTail(true);
         editor.RemoveDir(TTiffDir::Ifd1);
         const QByteArray result = editor.Result();
         EXPECT_LT(result.size(), base.size() - 3000 + 400) << "cut where the thumbnail was";

@@ -101,3 +101,22 @@ TEST_F(MetadataCommands, AFolderIsNoPicture) {
         << r.err.toStdString();
     EXPECT_EQ(ReadAll(a), before);
 }
+
+TEST_F(MetadataCommands, TextsTooLongForTheFileAreRefusedByName) {
+    const QString a = NewJpeg(QStringLiteral("a.jpg"));
+    ASSERT_EQ(Run({QStringLiteral("set"), a, QStringLiteral("--author"), QStringLiteral("Anna")}).exitCode, 0);
+    const QByteArray before = ReadAll(a);
+    auto r = Run({QStringLiteral("set"), a, QStringLiteral("--title"), QString(40000, QChar(0x3A9))});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("Das Feld \"Titel\" kann nicht gespeichert werden")) &&
+                err.contains(QStringLiteral("64 KB")))
+        << r.err.toStdString();
+    EXPECT_EQ(ReadAll(a), before) << "nothing written, not even the other fields";
+
+    const QString comment(12000, u'k');
+    r = Run({QStringLiteral("set"), a, QStringLiteral("--comments"), comment});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Run({QStringLiteral("get"), a});
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("C=") + comment + u'\n'));
+}
