@@ -53,9 +53,11 @@ const Exiv2::Exifdatum* FindExif(const Exiv2::ExifData& exif, const char* key) {
     return nullptr;
 }
 
+// Every entry of the tag: a field written is one tag, even where a damaged directory held
+// the tag twice.
 void EraseExif(Exiv2::ExifData& exif, const char* key) {
-    auto it = exif.findKey(Exiv2::ExifKey(key));
-    if (it != exif.end())
+    const Exiv2::ExifKey k(key);
+    for (auto it = exif.findKey(k); it != exif.end(); it = exif.findKey(k))
         exif.erase(it);
 }
 

@@ -398,3 +398,17 @@ TEST_F(ExifWriter, AnEditedPictureKeepsItsMakerNote) {
         EXPECT_EQ(makerNote(edited), before) << name;
     }
 }
+
+TEST_F(ExifWriter, AFieldWrittenIsOneTagWhereADamagedDirectoryHeldItTwice) {
+    TTiffEditor e({}, false);
+    e.Set(TTiffDir::Ifd0, 0x0110, {Raw(2, Text("Alt 1")), Raw(2, Text("Alt 2"))});
+    const QString path = JpegWith(e.Result());
+    ASSERT_EQ(Load(path).Model(), QStringLiteral("Alt 1"));
+    SetCameraModel(path, QStringLiteral("Neu"));
+    const TExifDataEx back = Load(path);
+    EXPECT_EQ(back.Model(), QStringLiteral("Neu"));
+    int models = 0;
+    for (const Exiv2::Exifdatum& d : back.ExifData())
+        models += d.key() == "Exif.Image.Model";
+    EXPECT_EQ(models, 1);
+}
