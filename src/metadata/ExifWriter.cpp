@@ -36,7 +36,8 @@ std::optional<TTiffDir> DirOf(const Exiv2::Exifdatum& d) {
 
 // The pointers to sub-directories; the editor keeps them.
 bool IsDirPointer(TTiffDir dir, uint16_t tag) {
-    return (dir == TTiffDir::Ifd0 && (tag == 0x8769 || tag == 0x8825)) || (dir == TTiffDir::Exif && tag == 0xA005);
+    return (dir == TTiffDir::Ifd0 && (tag == 0x8769 || tag == 0x8825)) ||
+           (dir == TTiffDir::Exif && tag == 0xA005);
 }
 
 // One entry as the codec reads it.
@@ -45,7 +46,7 @@ struct TSig {
     uint16_t type = 0;
     uint32_t count = 0;
     QByteArray bytes; // empty for the thumbnail pointer, whose value is an offset
-    QByteArray data; // the data an offset entry points to (the thumbnail)
+    QByteArray data;  // the data an offset entry points to (the thumbnail)
     bool operator==(const TSig&) const = default;
 };
 
@@ -71,8 +72,8 @@ TView ViewOf(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
         if (dir && IsDirPointer(*dir, tag))
             continue;
         const bool offset = dir == TTiffDir::Ifd1 && tag == kThumbOffsetTag;
-        TSig sig{d.key(), uint16_t(d.typeId()), uint32_t(d.count()), offset ? QByteArray() : DatumBytes(d, order),
-                 DataArea(d)};
+        TSig sig{d.key(), uint16_t(d.typeId()), uint32_t(d.count()),
+                 offset ? QByteArray() : DatumBytes(d, order), DataArea(d)};
         if (dir)
             v.dirs[{int(*dir), tag}].push_back(std::move(sig));
         else
@@ -88,7 +89,8 @@ Exiv2::ByteOrder OrderOf(const TExifDataEx& record) {
 Exiv2::ExifData Decode(const QByteArray& block) {
     Exiv2::ExifData exif;
     if (!block.isEmpty())
-        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()), uint32_t(block.size()));
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()),
+                                  uint32_t(block.size()));
     return exif;
 }
 
@@ -101,12 +103,14 @@ QByteArray BuildBlock(const TExifDataEx& record, bool reclaimCameraTail = false)
     const TView was = ViewOf(base, order);
     const TView now = ViewOf(record.ExifData(), order);
     if (was.others != now.others)
-        throw EExifEncodeError(QStringLiteral("Geänderte Herstellerdaten (Maker Note) oder Unterbilder können nicht "
-                                              "geschrieben werden."));
+        throw EExifEncodeError(
+            QStringLiteral("Geänderte Herstellerdaten (Maker Note) oder Unterbilder können nicht "
+                           "geschrieben werden."));
     // A block this program wrote before has its own part behind the camera's.
     const auto software = base.findKey(Exiv2::ExifKey("Exif.Image.Software"));
-    const bool ownLayout = software != base.end() &&
-                           DecodeAsciiBytes(DatumBytes(*software, order)).contains(QString::fromLatin1(kSoftwareMark));
+    const bool ownLayout =
+        software != base.end() &&
+        DecodeAsciiBytes(DatumBytes(*software, order)).contains(QString::fromLatin1(kSoftwareMark));
     TTiffEditor editor(record.ExifBase(), record.BigEndian(), ownLayout);
     editor.SetReclaimCameraTail(reclaimCameraTail);
     const std::vector<TSig> none;
@@ -121,7 +125,8 @@ QByteArray BuildBlock(const TExifDataEx& record, bool reclaimCameraTail = false)
         std::vector<TTiffValue> values;
         for (const TSig& s : after) {
             if (TiffTypeSize(s.type) == 0)
-                throw EExifEncodeError(QStringLiteral("Der Eintrag %1 hat keinen TIFF-Typ.").arg(QString::fromStdString(s.key)));
+                throw EExifEncodeError(
+                    QStringLiteral("Der Eintrag %1 hat keinen TIFF-Typ.").arg(QString::fromStdString(s.key)));
             TTiffValue v;
             v.type = s.type;
             v.count = s.count;
@@ -130,8 +135,8 @@ QByteArray BuildBlock(const TExifDataEx& record, bool reclaimCameraTail = false)
                 v.pointed = s.data;
             } else {
                 if (s.bytes.size() != qsizetype(TiffTypeSize(s.type)) * s.count)
-                    throw EExifEncodeError(
-                        QStringLiteral("Der Eintrag %1 hat eine unpassende Länge.").arg(QString::fromStdString(s.key)));
+                    throw EExifEncodeError(QStringLiteral("Der Eintrag %1 hat eine unpassende Länge.")
+                                               .arg(QString::fromStdString(s.key)));
                 v.bytes = s.bytes;
             }
             values.push_back(std::move(v));
@@ -158,7 +163,8 @@ QString DiffersOnReading(const QByteArray& block, const TExifDataEx& record) {
     if (written.others != meant.others) {
         differs = QStringLiteral("Herstellerdaten");
         for (size_t i = 0; i < std::max(written.others.size(), meant.others.size()); ++i) {
-            if (i >= written.others.size() || i >= meant.others.size() || !(written.others[i] == meant.others[i])) {
+            if (i >= written.others.size() || i >= meant.others.size() ||
+                !(written.others[i] == meant.others[i])) {
                 const TSig& s = i < meant.others.size() ? meant.others[i] : written.others[i];
                 differs += u' ' + QString::fromStdString(s.key);
                 break;
@@ -196,16 +202,19 @@ QString LongestChangedField(const TExifDataEx& record) {
 
 ELumoError TooLarge(const TExifDataEx& record, bool xmp, qsizetype size) {
     const QString field = LongestChangedField(record);
-    const QString limit = xmp ? QStringLiteral("Das XMP-Paket einer JPEG-Datei darf höchstens 64 KB (%1 Bytes) groß sein")
-                                    .arg(Number(kMaxXmpPacket))
-                              : QStringLiteral("Die Exif-Daten einer JPEG-Datei dürfen höchstens 64 KB (%1 Bytes) groß "
-                                               "sein")
-                                    .arg(Number(kMaxExifBlock));
+    const QString limit =
+        xmp ? QStringLiteral("Das XMP-Paket einer JPEG-Datei darf höchstens 64 KB (%1 Bytes) groß sein")
+                  .arg(Number(kMaxXmpPacket))
+            : QStringLiteral("Die Exif-Daten einer JPEG-Datei dürfen höchstens 64 KB (%1 Bytes) groß "
+                             "sein")
+                  .arg(Number(kMaxExifBlock));
     if (field.isEmpty())
-        return ELumoError(QStringLiteral("%1; hier wären es %2 Bytes. Die Datei bleibt unverändert.").arg(limit, Number(size)));
-    return ELumoError(QStringLiteral("Das Feld \"%1\" kann nicht gespeichert werden: %2, mit diesem Text wären es %3 "
-                                     "Bytes. Die Datei bleibt unverändert.")
-                          .arg(field, limit, Number(size)));
+        return ELumoError(QStringLiteral("%1; hier wären es %2 Bytes. Die Datei bleibt unverändert.")
+                              .arg(limit, Number(size)));
+    return ELumoError(
+        QStringLiteral("Das Feld \"%1\" kann nicht gespeichert werden: %2, mit diesem Text wären es %3 "
+                       "Bytes. Die Datei bleibt unverändert.")
+            .arg(field, limit, Number(size)));
 }
 
 // True when the record rewrites the UserComment with more than its character code.
@@ -222,7 +231,8 @@ void EmptyUserComment(TExifDataEx& record) {
     const auto it = record.ExifData().findKey(Exiv2::ExifKey("Exif.Photo.UserComment"));
     const QByteArray zeros(8, '\0'); // no character code, no text
     Exiv2::DataValue value(Exiv2::undefined);
-    value.read(reinterpret_cast<const Exiv2::byte*>(zeros.constData()), long(zeros.size()), Exiv2::littleEndian);
+    value.read(reinterpret_cast<const Exiv2::byte*>(zeros.constData()), long(zeros.size()),
+               Exiv2::littleEndian);
     it->setValue(&value);
 }
 
@@ -258,9 +268,10 @@ TExifWriteResult WriteExifIntoJpeg(const QByteArray& jpeg, TExifDataEx& record, 
         if (block.size() > kMaxExifBlock && UserCommentGrew(work)) {
             EmptyUserComment(work);
             block = BuildBlock(work);
-            result.notes << QStringLiteral("Der Kommentar steht nur in XPComment: Für eine zweite Kopie im Exif-Feld "
-                                           "UserComment ist in den Exif-Daten (höchstens 64 KB) kein Platz, das Feld "
-                                           "wurde geleert.");
+            result.notes << QStringLiteral(
+                "Der Kommentar steht nur in XPComment: Für eine zweite Kopie im Exif-Feld "
+                "UserComment ist in den Exif-Daten (höchstens 64 KB) kein Platz, das Feld "
+                "wurde geleert.");
         }
         bool reclaimed = false;
         if (block.size() > kMaxExifBlock && rule == TThumbnailRule::MayGiveUp && work.HasThumbnail()) {
@@ -268,8 +279,9 @@ TExifWriteResult WriteExifIntoJpeg(const QByteArray& jpeg, TExifDataEx& record, 
             work.RemoveThumbnail();
             reclaimed = true;
             block = BuildBlock(work, true);
-            result.notes << QStringLiteral("Das eingebettete Vorschaubild wurde entfernt, damit die Texte in die "
-                                           "Exif-Daten (höchstens 64 KB) passen.");
+            result.notes << QStringLiteral(
+                "Das eingebettete Vorschaubild wurde entfernt, damit die Texte in die "
+                "Exif-Daten (höchstens 64 KB) passen.");
         }
         if (block.size() > kMaxExifBlock)
             throw TooLarge(work, false, block.size());
@@ -277,9 +289,10 @@ TExifWriteResult WriteExifIntoJpeg(const QByteArray& jpeg, TExifDataEx& record, 
             // A maker note pointing into what the camera's part gave up: keep that part whole.
             const QByteArray whole = reclaimed ? BuildBlock(work) : QByteArray();
             if (!reclaimed || whole.size() > kMaxExifBlock || !DiffersOnReading(whole, work).isEmpty())
-                throw ELumoError(QStringLiteral("Die Exif-Daten ließen sich nicht unverändert schreiben (%1). Die Datei "
-                                                "bleibt unverändert.")
-                                     .arg(differs));
+                throw ELumoError(
+                    QStringLiteral("Die Exif-Daten ließen sich nicht unverändert schreiben (%1). Die Datei "
+                                   "bleibt unverändert.")
+                        .arg(differs));
             block = whole;
         }
     } catch (const ELumoError&) {

@@ -240,9 +240,10 @@ TParsed Parse(const QByteArray& b) {
 }
 
 ELumoError Damaged(TTiffDir d) {
-    return ELumoError(QStringLiteral("Die Exif-Daten der Datei sind beschädigt: Das Verzeichnis %1 kann nicht "
-                                     "gelesen werden. Die Datei bleibt unverändert.")
-                          .arg(DirName(d)));
+    return ELumoError(
+        QStringLiteral("Die Exif-Daten der Datei sind beschädigt: Das Verzeichnis %1 kann nicht "
+                       "gelesen werden. Die Datei bleibt unverändert.")
+            .arg(DirName(d)));
 }
 
 } // namespace
@@ -257,12 +258,12 @@ int TiffTypeSize(uint16_t type) {
     case 3: // SHORT
     case 8: // SSHORT
         return 2;
-    case 4: // LONG
-    case 9: // SLONG
+    case 4:  // LONG
+    case 9:  // SLONG
     case 11: // FLOAT
     case 13: // IFD
         return 4;
-    case 5: // RATIONAL
+    case 5:  // RATIONAL
     case 10: // SRATIONAL
     case 12: // DOUBLE
         return 8;
@@ -329,8 +330,9 @@ QByteArray TTiffEditor::Result() const {
     } else {
         p = Parse(FBase);
         if (!p.headerOk)
-            throw ELumoError(QStringLiteral("Die Exif-Daten der Datei sind beschädigt: Ihr Kopf kann nicht gelesen "
-                                            "werden. Die Datei bleibt unverändert."));
+            throw ELumoError(
+                QStringLiteral("Die Exif-Daten der Datei sind beschädigt: Ihr Kopf kann nicht gelesen "
+                               "werden. Die Datei bleibt unverändert."));
     }
     const TOrder order(p.big);
     auto& dirs = p.dirs;
@@ -418,7 +420,8 @@ QByteArray TTiffEditor::Result() const {
             e.value = c.values[i];
             e.owner = p.owners++;
             // Entries stay in ascending order of their tags, after any of the same number.
-            auto at = std::find_if(d.entries.begin(), d.entries.end(), [&](const TEntry& x) { return x.tag > c.tag; });
+            auto at = std::find_if(d.entries.begin(), d.entries.end(),
+                                   [&](const TEntry& x) { return x.tag > c.tag; });
             d.entries.insert(at, e);
         }
     }
@@ -448,7 +451,8 @@ QByteArray TTiffEditor::Result() const {
             e.count = 1;
             e.field = QByteArray(4, '\0');
             e.owner = p.owners++;
-            auto at = std::find_if(parent.entries.begin(), parent.entries.end(), [&](const TEntry& x) { return x.tag > tag; });
+            auto at = std::find_if(parent.entries.begin(), parent.entries.end(),
+                                   [&](const TEntry& x) { return x.tag > tag; });
             parent.entries.insert(at, e);
         } else if (child.removed && !parent.removed) {
             parent.entries.erase(std::remove_if(parent.entries.begin(), parent.entries.end(),
@@ -502,8 +506,9 @@ QByteArray TTiffEditor::Result() const {
             }
         }
     }
-    QByteArray out = FBase.isEmpty() ? (p.big ? QByteArray("MM\0*\0\0\0\0", 8) : QByteArray("II*\0\0\0\0\0", 8))
-                                     : FBase.left(keep);
+    QByteArray out = FBase.isEmpty()
+                         ? (p.big ? QByteArray("MM\0*\0\0\0\0", 8) : QByteArray("II*\0\0\0\0\0", 8))
+                         : FBase.left(keep);
 
     // The own part: directories first, then values, then the thumbnail.
     const auto append = [&](const QByteArray& bytes) {
@@ -583,11 +588,12 @@ QByteArray TTiffEditor::Result() const {
                 continue;
             for (const TEntry& e : dirs[i].entries)
                 if (e.beyondAt >= 0 && !e.fresh && e.beyondAt < std::max(out.size(), FBase.size()))
-                    throw ELumoError(QStringLiteral("Die Exif-Daten der Datei sind beschädigt: Der Wert des Eintrags "
-                                                    "0x%1 im Verzeichnis %2 reicht über ihr Ende hinaus, darum können "
-                                                    "sie nicht erweitert werden. Die Datei bleibt unverändert.")
-                                         .arg(e.tag, 4, 16, QLatin1Char('0'))
-                                         .arg(DirName(TTiffDir(i))));
+                    throw ELumoError(
+                        QStringLiteral("Die Exif-Daten der Datei sind beschädigt: Der Wert des Eintrags "
+                                       "0x%1 im Verzeichnis %2 reicht über ihr Ende hinaus, darum können "
+                                       "sie nicht erweitert werden. Die Datei bleibt unverändert.")
+                            .arg(e.tag, 4, 16, QLatin1Char('0'))
+                            .arg(DirName(TTiffDir(i))));
         }
     }
     return out;

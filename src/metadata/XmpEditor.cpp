@@ -140,7 +140,7 @@ bool EditXmpProperty(QByteArray& packet, const TXmpName& property, const QString
     struct TOpen {
         bool rdfRoot = false;
         bool description = false; // a top-level rdf:Description
-        bool property = false; // a property we edit
+        bool property = false;    // a property we edit
         qsizetype begin = 0;
         qsizetype startEnd = 0;
         QString qualifiedName;
@@ -148,7 +148,7 @@ bool EditXmpProperty(QByteArray& packet, const TXmpName& property, const QString
         QString arrayKind; // "Alt", "Bag", "Seq" of its first child
         QString arrayPrefix;
         bool otherChild = false; // a struct or anything else we do not rewrite
-        bool resource = false; // rdf:resource or rdf:parseType on the property element
+        bool resource = false;   // rdf:resource or rdf:parseType on the property element
     };
     std::vector<TOpen> stack;
     while (!r.atEnd()) {
@@ -220,21 +220,24 @@ bool EditXmpProperty(QByteArray& packet, const TXmpName& property, const QString
             QString inner;
             if (open.arrayKind == u"Alt") {
                 const QString p = open.arrayPrefix.isEmpty() ? QString() : open.arrayPrefix + u':';
-                inner = u'<' + p + QStringLiteral("Alt><") + p + QStringLiteral("li xml:lang=\"x-default\">") +
-                        Escape(items.join(QStringLiteral("; ")), false) + QStringLiteral("</") + p + QStringLiteral("li></") +
-                        p + QStringLiteral("Alt>");
+                inner = u'<' + p + QStringLiteral("Alt><") + p +
+                        QStringLiteral("li xml:lang=\"x-default\">") +
+                        Escape(items.join(QStringLiteral("; ")), false) + QStringLiteral("</") + p +
+                        QStringLiteral("li></") + p + QStringLiteral("Alt>");
             } else if (!open.arrayKind.isEmpty()) {
                 const QString p = open.arrayPrefix.isEmpty() ? QString() : open.arrayPrefix + u':';
                 inner = u'<' + p + open.arrayKind + u'>';
                 for (const QString& item : items)
-                    inner += u'<' + p + QStringLiteral("li>") + Escape(item, false) + QStringLiteral("</") + p + QStringLiteral("li>");
+                    inner += u'<' + p + QStringLiteral("li>") + Escape(item, false) + QStringLiteral("</") +
+                             p + QStringLiteral("li>");
                 inner += QStringLiteral("</") + p + open.arrayKind + u'>';
             } else {
                 inner = Escape(joined, false);
             }
             if (selfClosing || open.resource) {
                 edits.push_back({open.begin, offset,
-                                 u'<' + open.qualifiedName + u'>' + inner + QStringLiteral("</") + open.qualifiedName + u'>'});
+                                 u'<' + open.qualifiedName + u'>' + inner + QStringLiteral("</") +
+                                     open.qualifiedName + u'>'});
             } else {
                 const qsizetype endTag = s.lastIndexOf(u'<', offset - 1);
                 edits.push_back({open.startEnd, endTag, inner});

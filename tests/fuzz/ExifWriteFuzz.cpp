@@ -26,10 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (input.startsWith('<')) {
         QByteArray packet = input;
-        if (EditXmpProperty(packet, {QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("title")}, {title})) {
+        if (EditXmpProperty(packet,
+                            {QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("title")},
+                            {title})) {
             // Setting the same value again changes nothing more.
             QByteArray again = packet;
-            EditXmpProperty(again, {QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("title")}, {title});
+            EditXmpProperty(again,
+                            {QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("title")},
+                            {title});
             if (again != packet) {
                 std::fprintf(stderr, "setting a property twice gave two packets\n");
                 std::abort();
@@ -54,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TExifDataEx back;
         back.LoadFromJpegData(written.jpeg);
         if (back.Rating() != 3 || back.Title() != title || back.Model() != QStringLiteral("Modell Ü")) {
-            std::fprintf(stderr, "a written record reads back otherwise: %d %s %s\n", back.Rating(), qPrintable(back.Title()), qPrintable(back.Model()));
+            std::fprintf(stderr, "a written record reads back otherwise: %d %s %s\n", back.Rating(),
+                         qPrintable(back.Title()), qPrintable(back.Model()));
             std::abort();
         }
     } catch (const ELumoError&) {

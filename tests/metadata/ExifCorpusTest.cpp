@@ -1,6 +1,6 @@
 // Every camera JPEG of the shared test data, written once with a rating, once with the six
-// texts and once with a new thumbnail: exiftool's view of every tag outside the changed fields, maker notes and
-// previews included, stays exactly as it was, and the changed fields read back exactly.
+// texts and once with a new thumbnail: exiftool's view of every tag outside the changed fields, maker notes
+// and previews included, stays exactly as it was, and the changed fields read back exactly.
 #include "common/Errors.h"
 #include "common/ProgramInfo.h"
 #include "imaging/JpegCodec.h"
@@ -33,8 +33,9 @@ const QStringList kPositions = {QStringLiteral("ExifOffset"),        QStringLite
                                 QStringLiteral("PreviewImageStart"), QStringLiteral("MPImageStart")};
 
 QMap<QString, QVariantMap> ExifToolViews(const QStringList& files, const QString& root) {
-    QStringList args = {QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-u"), QStringLiteral("-G1"),
-                        QStringLiteral("-b"), QStringLiteral("-charset"), QStringLiteral("UTF8")};
+    QStringList args = {QStringLiteral("-j"),  QStringLiteral("-a"), QStringLiteral("-u"),
+                        QStringLiteral("-G1"), QStringLiteral("-b"), QStringLiteral("-charset"),
+                        QStringLiteral("UTF8")};
     const TProcessResult r = RunProgram(QStringLiteral("exiftool"), args + files, 300000);
     QMap<QString, QVariantMap> views;
     for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array()) {
@@ -45,7 +46,8 @@ QMap<QString, QVariantMap> ExifToolViews(const QStringList& files, const QString
 }
 
 bool Compared(const QString& key) {
-    static const QRegularExpression skipped(QStringLiteral("^(ExifTool|System|File|Composite):|^SourceFile$"));
+    static const QRegularExpression skipped(
+        QStringLiteral("^(ExifTool|System|File|Composite):|^SourceFile$"));
     return !skipped.match(key).hasMatch() && !kPositions.contains(key.section(u':', 1));
 }
 
@@ -73,11 +75,12 @@ void Want(const QVariantMap& after, const QString& key, const QVariant& value, Q
     const bool same = value.typeId() == QMetaType::QStringList ? got.toStringList() == value.toStringList()
                                                                : got.toString() == value.toString();
     if (!same)
-        wrong << QStringLiteral("%1 = \"%2\", not \"%3\"").arg(key, got.toStringList().join(u'|'), value.toStringList().join(u'|'));
+        wrong << QStringLiteral("%1 = \"%2\", not \"%3\"")
+                     .arg(key, got.toStringList().join(u'|'), value.toStringList().join(u'|'));
 }
 
-void WantWhereItWas(const QVariantMap& before, const QVariantMap& after, const QString& key, const QVariant& value,
-                    QStringList& wrong) {
+void WantWhereItWas(const QVariantMap& before, const QVariantMap& after, const QString& key,
+                    const QVariant& value, QStringList& wrong) {
     if (before.contains(key))
         Want(after, key, value, wrong);
 }
@@ -98,9 +101,10 @@ TEST(ExifCorpus, EveryCameraJpegChangesExactlyTheFieldsWritten) {
     small.fill(QColor(30, 120, 200));
     const QByteArray thumbnail = EncodeJpeg(small, 80);
     const TCorpusWrite writes[] = {
-        {"rating", [](TExifDataEx& r) { r.SetRating(4); },
-         {QStringLiteral("IFD0:Rating"), QStringLiteral("IFD0:RatingPercent"), QStringLiteral("XMP-xmp:Rating"),
-          QStringLiteral("XMP-microsoft:RatingPercent")},
+        {"rating",
+         [](TExifDataEx& r) { r.SetRating(4); },
+         {QStringLiteral("IFD0:Rating"), QStringLiteral("IFD0:RatingPercent"),
+          QStringLiteral("XMP-xmp:Rating"), QStringLiteral("XMP-microsoft:RatingPercent")},
          [](const QVariantMap& before, const QVariantMap& after, QStringList& wrong) {
              Want(after, QStringLiteral("IFD0:Rating"), 4, wrong);
              WantWhereItWas(before, after, QStringLiteral("IFD0:RatingPercent"), 75, wrong);
@@ -119,11 +123,12 @@ TEST(ExifCorpus, EveryCameraJpegChangesExactlyTheFieldsWritten) {
              ApplyEditorToRecord(r, edit, false);
          },
          {QStringLiteral("IFD0:XPTitle"), QStringLiteral("IFD0:XPAuthor"), QStringLiteral("IFD0:XPSubject"),
-          QStringLiteral("IFD0:XPKeywords"), QStringLiteral("IFD0:XPComment"), QStringLiteral("IFD0:ImageDescription"),
-          QStringLiteral("IFD0:Artist"), QStringLiteral("ExifIFD:UserComment"), QStringLiteral("XMP-dc:Title"),
-          QStringLiteral("XMP-dc:Creator"), QStringLiteral("XMP-tiff:Artist"), QStringLiteral("XMP-dc:Description"),
-          QStringLiteral("XMP-dc:Subject"), QStringLiteral("XMP-microsoft:LastKeywordXMP"),
-          QStringLiteral("XMP-exif:UserComment")},
+          QStringLiteral("IFD0:XPKeywords"), QStringLiteral("IFD0:XPComment"),
+          QStringLiteral("IFD0:ImageDescription"), QStringLiteral("IFD0:Artist"),
+          QStringLiteral("ExifIFD:UserComment"), QStringLiteral("XMP-dc:Title"),
+          QStringLiteral("XMP-dc:Creator"), QStringLiteral("XMP-tiff:Artist"),
+          QStringLiteral("XMP-dc:Description"), QStringLiteral("XMP-dc:Subject"),
+          QStringLiteral("XMP-microsoft:LastKeywordXMP"), QStringLiteral("XMP-exif:UserComment")},
          [&](const QVariantMap& before, const QVariantMap& after, QStringList& wrong) {
              Want(after, QStringLiteral("IFD0:XPTitle"), title, wrong);
              Want(after, QStringLiteral("IFD0:XPAuthor"), author, wrong);
@@ -139,20 +144,25 @@ TEST(ExifCorpus, EveryCameraJpegChangesExactlyTheFieldsWritten) {
              WantWhereItWas(before, after, QStringLiteral("XMP-tiff:Artist"), author, wrong);
              // Subject and description share dc:description; the description comes last.
              WantWhereItWas(before, after, QStringLiteral("XMP-dc:Description"), description, wrong);
-             const QStringList items = {QStringLiteral("Köln"), QStringLiteral("Ελλάδα"), QStringLiteral("北京")};
+             const QStringList items = {QStringLiteral("Köln"), QStringLiteral("Ελλάδα"),
+                                        QStringLiteral("北京")};
              WantWhereItWas(before, after, QStringLiteral("XMP-dc:Subject"), items, wrong);
              WantWhereItWas(before, after, QStringLiteral("XMP-microsoft:LastKeywordXMP"), items, wrong);
              WantWhereItWas(before, after, QStringLiteral("XMP-exif:UserComment"), comments, wrong);
          }},
-        {"thumbnail replaced", [&](TExifDataEx& r) { r.SetThumbnail(thumbnail); },
-         {QStringLiteral("IFD1:ThumbnailImage"), QStringLiteral("IFD1:ThumbnailLength"), QStringLiteral("IFD1:Compression"),
+        {"thumbnail replaced",
+         [&](TExifDataEx& r) { r.SetThumbnail(thumbnail); },
+         {QStringLiteral("IFD1:ThumbnailImage"), QStringLiteral("IFD1:ThumbnailLength"),
+          QStringLiteral("IFD1:Compression"),
           // an uncompressed thumbnail's own description
-          QStringLiteral("IFD1:ImageWidth"), QStringLiteral("IFD1:ImageHeight"), QStringLiteral("IFD1:BitsPerSample"),
-          QStringLiteral("IFD1:PhotometricInterpretation"), QStringLiteral("IFD1:StripOffsets"),
-          QStringLiteral("IFD1:SamplesPerPixel"), QStringLiteral("IFD1:RowsPerStrip"), QStringLiteral("IFD1:StripByteCounts"),
+          QStringLiteral("IFD1:ImageWidth"), QStringLiteral("IFD1:ImageHeight"),
+          QStringLiteral("IFD1:BitsPerSample"), QStringLiteral("IFD1:PhotometricInterpretation"),
+          QStringLiteral("IFD1:StripOffsets"), QStringLiteral("IFD1:SamplesPerPixel"),
+          QStringLiteral("IFD1:RowsPerStrip"), QStringLiteral("IFD1:StripByteCounts"),
           QStringLiteral("IFD1:PlanarConfiguration")},
          [&](const QVariantMap&, const QVariantMap& after, QStringList& wrong) {
-             Want(after, QStringLiteral("IFD1:ThumbnailImage"), QString::fromLatin1("base64:" + thumbnail.toBase64()), wrong);
+             Want(after, QStringLiteral("IFD1:ThumbnailImage"),
+                  QString::fromLatin1("base64:" + thumbnail.toBase64()), wrong);
          }},
     };
 
@@ -203,8 +213,10 @@ TEST(ExifCorpus, EveryCameraJpegChangesExactlyTheFieldsWritten) {
             WantWhereItWas(was, now, QStringLiteral("XMP-xmp:CreatorTool"), software[name], wrong);
             WantWhereItWas(was, now, QStringLiteral("XMP-tiff:Software"), software[name], wrong);
             // The pixel sizes follow the frame on every write.
-            Want(now, QStringLiteral("ExifIFD:ExifImageWidth"), now.value(QStringLiteral("File:ImageWidth")), wrong);
-            Want(now, QStringLiteral("ExifIFD:ExifImageHeight"), now.value(QStringLiteral("File:ImageHeight")), wrong);
+            Want(now, QStringLiteral("ExifIFD:ExifImageWidth"), now.value(QStringLiteral("File:ImageWidth")),
+                 wrong);
+            Want(now, QStringLiteral("ExifIFD:ExifImageHeight"),
+                 now.value(QStringLiteral("File:ImageHeight")), wrong);
             QStringList changed = w.changed;
             changed << QStringLiteral("IFD0:Software") << QStringLiteral("XMP-xmp:CreatorTool")
                     << QStringLiteral("XMP-tiff:Software") << QStringLiteral("ExifIFD:ExifImageWidth")
@@ -214,10 +226,11 @@ TEST(ExifCorpus, EveryCameraJpegChangesExactlyTheFieldsWritten) {
             keys.removeDuplicates();
             // Some writers spell XMP names in lower case ("xmp:creatortool"); they are the same field.
             for (const QString& key : keys)
-                if (Compared(key) && !changed.contains(key, Qt::CaseInsensitive) && !unreadable.contains(key.section(u':', 1)) &&
-                    was.value(key) != now.value(key))
+                if (Compared(key) && !changed.contains(key, Qt::CaseInsensitive) &&
+                    !unreadable.contains(key.section(u':', 1)) && was.value(key) != now.value(key))
                     wrong << key + QStringLiteral(" changed");
-            EXPECT_TRUE(wrong.isEmpty()) << name.toStdString() << ":\n  " << wrong.join(QStringLiteral("\n  ")).toStdString();
+            EXPECT_TRUE(wrong.isEmpty())
+                << name.toStdString() << ":\n  " << wrong.join(QStringLiteral("\n  ")).toStdString();
         }
     }
 }

@@ -1,12 +1,13 @@
 // Storing metadata: sizes checked before writing, byte orders, texts kept as they were, and
 // the only case in which a record is cleared.
+#include "metadata/ExifWriter.h"
+
 #include "common/Errors.h"
 #include "common/ProgramInfo.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegStructure.h"
 #include "metadata/ExifFile.h"
 #include "metadata/ExifText.h"
-#include "metadata/ExifWriter.h"
 #include "metadata/TiffEditor.h"
 #include "metadata/XmpEditor.h"
 #include "support/TestSupport.h"
@@ -86,7 +87,8 @@ protected:
         if (it == r.ExifData().end())
             return {};
         QByteArray b(qsizetype(it->size()), '\0');
-        it->copy(reinterpret_cast<Exiv2::byte*>(b.data()), r.BigEndian() ? Exiv2::bigEndian : Exiv2::littleEndian);
+        it->copy(reinterpret_cast<Exiv2::byte*>(b.data()),
+                 r.BigEndian() ? Exiv2::bigEndian : Exiv2::littleEndian);
         return b;
     }
     // Stores `text` into one field of a copy of `original` the way the editor does.
@@ -150,11 +152,13 @@ TEST_F(ExifWriter, TextsUpToTheSegmentLimit) {
             } else {
                 EXPECT_FALSE(back.HasThumbnail());
                 ASSERT_EQ(notes.size(), 1);
-                EXPECT_TRUE(notes[0].contains(QStringLiteral("Vorschaubild wurde entfernt"))) << notes[0].toStdString();
+                EXPECT_TRUE(notes[0].contains(QStringLiteral("Vorschaubild wurde entfernt")))
+                    << notes[0].toStdString();
             }
         } catch (const ELumoError& e) {
             EXPECT_EQ(c.outcome, o_Refused) << e.what();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("Das Feld \"Titel\" kann nicht gespeichert werden")))
+            EXPECT_TRUE(
+                e.Message().contains(QStringLiteral("Das Feld \"Titel\" kann nicht gespeichert werden")))
                 << e.what();
             EXPECT_TRUE(e.Message().contains(QStringLiteral("64 KB (65.527 Bytes)"))) << e.what();
             EXPECT_EQ(ReadAll(path), before) << "byte for byte as it was";
@@ -197,12 +201,13 @@ TEST_F(ExifWriter, ACommentTooLongForTwoCopiesEmptiesTheUserComment) {
 TEST_F(ExifWriter, XmpNearItsLimitIsWrittenWithoutPadding) {
     const auto packetOf = [](const QString& title, int filler, int padding) {
         return QByteArray("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
                           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
                           "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Label=\"") +
-               QByteArray(filler, 'f') + "\"><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + title.toUtf8() +
-               "</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>\n" + QByteArray(padding, ' ') +
-               "<?xpacket end=\"w\"?>";
+               QByteArray(filler, 'f') + "\"><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+               title.toUtf8() + "</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>\n" +
+               QByteArray(padding, ' ') + "<?xpacket end=\"w\"?>";
     };
     const int filler = int(kMaxXmpPacket - packetOf(QStringLiteral("alt"), 0, 2000).size()) - 10;
     const QByteArray original = packetOf(QStringLiteral("alt"), filler, 2000);
@@ -260,14 +265,17 @@ TEST_F(ExifWriter, UnicodeUserCommentInTheFilesByteOrder) {
         EXPECT_TRUE(raw.startsWith(c.start)) << raw.toHex().toStdString();
         EXPECT_EQ(DecodeUserComment(raw, c.bigEndian), text);
         if (HaveProgram(QStringLiteral("exiftool"))) {
-            const auto read = ExifToolRead({path}, {QStringLiteral("ExifIFD:UserComment"), QStringLiteral("Warning")});
+            const auto read =
+                ExifToolRead({path}, {QStringLiteral("ExifIFD:UserComment"), QStringLiteral("Warning")});
             ASSERT_EQ(read.size(), 1);
             EXPECT_EQ(read[0].value(QStringLiteral("UserComment")).toString(), text);
-            EXPECT_FALSE(read[0].contains(QStringLiteral("Warning"))) << read[0].value(QStringLiteral("Warning")).toString().toStdString();
+            EXPECT_FALSE(read[0].contains(QStringLiteral("Warning")))
+                << read[0].value(QStringLiteral("Warning")).toString().toStdString();
         }
         if (HaveProgram(QStringLiteral("exiv2"))) {
-            const auto r = RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-q"), QStringLiteral("-Pt"), QStringLiteral("-g"),
-                                                                QStringLiteral("Exif.Photo.UserComment"), path});
+            const auto r = RunProgram(QStringLiteral("exiv2"),
+                                      {QStringLiteral("-q"), QStringLiteral("-Pt"), QStringLiteral("-g"),
+                                       QStringLiteral("Exif.Photo.UserComment"), path});
             EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), QStringLiteral("charset=Unicode ") + text);
         }
     }
@@ -288,11 +296,13 @@ TEST_F(ExifWriter, TheCamerasSoftwareTextKeepsItsBytes) {
         const QString path = JpegWith(e.Result());
         SetPictureRating(path, 3);
         const QByteArray after = RawTag(Load(path), "Exif.Image.Software");
-        const qsizetype kept = c.software.indexOf("; Vandor") >= 0 ? c.software.indexOf("; Vandor") : c.software.size() - 1;
+        const qsizetype kept =
+            c.software.indexOf("; Vandor") >= 0 ? c.software.indexOf("; Vandor") : c.software.size() - 1;
         EXPECT_EQ(after.left(kept), c.software.left(kept)) << c.what;
         EXPECT_EQ(after.mid(kept, 14), QByteArray("; Vandor Lumo ")) << c.what;
         EXPECT_EQ(Load(path).Software(),
-                  SoftwareEntryText(DecodeAsciiBytes(c.software), QString::fromLatin1(kSoftwareMark), ProgramInfo().versionText))
+                  SoftwareEntryText(DecodeAsciiBytes(c.software), QString::fromLatin1(kSoftwareMark),
+                                    ProgramInfo().versionText))
             << c.what;
     }
 }
@@ -317,10 +327,12 @@ TEST_F(ExifWriter, EveryRatingFieldFollowsDuplicateNamespacesIncluded) {
     LUMO_REQUIRE_TESTDATA();
     if (!HaveProgram(QStringLiteral("exiftool")))
         GTEST_SKIP() << "exiftool missing";
-    const QString path = Copy(RealFile(QStringLiteral("jpeg_windows/windows_rating4_ratingpercent63_ms75_xpauthor.jpg")));
+    const QString path =
+        Copy(RealFile(QStringLiteral("jpeg_windows/windows_rating4_ratingpercent63_ms75_xpauthor.jpg")));
     SetPictureRating(path, 1);
-    const auto r = RunProgram(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
-                                                           QStringLiteral("-Rating"), QStringLiteral("-RatingPercent"), path});
+    const auto r = RunProgram(QStringLiteral("exiftool"),
+                              {QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
+                               QStringLiteral("-Rating"), QStringLiteral("-RatingPercent"), path});
     const QString out = QString::fromUtf8(r.out);
     EXPECT_EQ(out.count(QRegularExpression(QStringLiteral(":\\s+1\\n"))), 5) << out.toStdString();
     EXPECT_EQ(out.count(u'\n'), 5) << "IFD0 and XMP rating, IFD0 and both XMP percents" << out.toStdString();
@@ -335,7 +347,8 @@ TEST_F(ExifWriter, RecordsLoadedForReadingAreNeverStored) {
     const TExifDataEx copied(reading);
     TExifDataEx assigned;
     assigned = reading;
-    for (const TExifDataEx* source : std::initializer_list<const TExifDataEx*>{&reading, &copied, &assigned}) {
+    for (const TExifDataEx* source :
+         std::initializer_list<const TExifDataEx*>{&reading, &copied, &assigned}) {
         TExifDataEx r = *source;
         EXPECT_TRUE(r.ReadOnly());
         r.SetTitle(QStringLiteral("Neu"));
@@ -348,7 +361,8 @@ TEST_F(ExifWriter, RecordsLoadedForReadingAreNeverStored) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("nur zum Lesen"))) << e.what();
         }
         EXPECT_EQ(ReadAll(path), before) << "not emptied by clearing and writing again";
-        EXPECT_THROW((void)SaveJpegWithExif(dir.filePath(QStringLiteral("neu.jpg")), Noise(40, 30), r, 90), ELumoError);
+        EXPECT_THROW((void)SaveJpegWithExif(dir.filePath(QStringLiteral("neu.jpg")), Noise(40, 30), r, 90),
+                     ELumoError);
         EXPECT_THROW(r.ExifBlock(), ELumoError);
     }
 }
@@ -377,17 +391,19 @@ TEST_F(ExifWriter, AnEditedPictureKeepsItsMakerNote) {
     if (!HaveProgram(QStringLiteral("exiftool")))
         GTEST_SKIP() << "exiftool missing";
     const auto makerNote = [](const QString& path) {
-        const auto r = RunProgram(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-u"),
-                                                               QStringLiteral("-G1"), QStringLiteral("-b"),
-                                                               QStringLiteral("-MakerNotes:all"), path});
+        const auto r = RunProgram(QStringLiteral("exiftool"),
+                                  {QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-u"),
+                                   QStringLiteral("-G1"), QStringLiteral("-b"),
+                                   QStringLiteral("-MakerNotes:all"), path});
         QString text = QString::fromUtf8(r.out);
         text.remove(QRegularExpression(QStringLiteral("\"SourceFile\": \"[^\"]*\",")));
         // Where the preview lies in the file moves with the file's head; the preview itself is compared.
         text.remove(QRegularExpression(QStringLiteral("\"[A-Za-z]+:PreviewImageStart\": \\d+,?")));
         return text;
     };
-    for (const char* name : {"jpeg_camera/canon_powershot-a85_orient8.jpg", "jpeg_progressive/nikon_d300_progressive.jpeg",
-                             "jpeg_camera_small/olympus_e-1_exiftool.jpg"}) {
+    for (const char* name :
+         {"jpeg_camera/canon_powershot-a85_orient8.jpg", "jpeg_progressive/nikon_d300_progressive.jpeg",
+          "jpeg_camera_small/olympus_e-1_exiftool.jpg"}) {
         const QString original = RealFile(QString::fromLatin1(name));
         TExifDataEx record;
         record.LoadFromFile(original);

@@ -1,7 +1,8 @@
 // The Exif block editor: what cameras and other programs wrote keeps every byte.
+#include "metadata/TiffEditor.h"
+
 #include "common/Errors.h"
 #include "metadata/ExifDataEx.h"
-#include "metadata/TiffEditor.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
@@ -30,26 +31,31 @@ QByteArray CameraBlock(bool bigEndian, int padding) {
     for (int i = 0; i < 300; ++i)
         note.append(char(i * 7));
     Exiv2::DataValue noteValue(Exiv2::undefined);
-    noteValue.read(reinterpret_cast<const Exiv2::byte*>(note.constData()), long(note.size()), Exiv2::littleEndian);
+    noteValue.read(reinterpret_cast<const Exiv2::byte*>(note.constData()), long(note.size()),
+                   Exiv2::littleEndian);
     exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &noteValue);
     const QByteArray reserve(264, '\0');
     Exiv2::DataValue comment(Exiv2::undefined);
-    comment.read(reinterpret_cast<const Exiv2::byte*>(reserve.constData()), long(reserve.size()), Exiv2::littleEndian);
+    comment.read(reinterpret_cast<const Exiv2::byte*>(reserve.constData()), long(reserve.size()),
+                 Exiv2::littleEndian);
     exif.add(Exiv2::ExifKey("Exif.Photo.UserComment"), &comment);
     QByteArray thumb(3000, '\0');
     thumb[0] = char(0xFF);
     thumb[1] = char(0xD8);
     for (int i = 2; i < thumb.size(); ++i)
         thumb[i] = char(i % 251);
-    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()), long(thumb.size()));
+    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()),
+                                            long(thumb.size()));
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian, exif);
-    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size())) + QByteArray(padding, '\0');
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size())) +
+           QByteArray(padding, '\0');
 }
 
 Exiv2::ExifData Decode(const QByteArray& block) {
     Exiv2::ExifData exif;
-    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()), uint32_t(block.size()));
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()),
+                              uint32_t(block.size()));
     return exif;
 }
 
@@ -139,7 +145,8 @@ TEST(TiffEditor, RepeatedWritesReuseTheirOwnPart) {
         EXPECT_EQ(Bytes(Decode(block), "Exif.Image.XPTitle"), title) << round;
         if (round > 0) {
             const char earlier = 'a' + char(round - 1);
-            EXPECT_FALSE(block.contains(QByteArray(20, earlier))) << "round " << round << ": the old title is gone";
+            EXPECT_FALSE(block.contains(QByteArray(20, earlier)))
+                << "round " << round << ": the old title is gone";
         }
         if (sizeForLength.count(length))
             EXPECT_EQ(block.size(), sizeForLength[length]) << round;
