@@ -65,6 +65,8 @@ void TBrowseController::LoadFolder() {
     FLoading = true;
     TBusyCursor busy;
     LeaveFolder();
+    // Pictures decoded ahead in the folder left are no longer wanted.
+    FDisplay.CancelDecodeAhead();
 
     QString path = FTree ? FTree->SelectedPath() : QString();
     if (path.isEmpty() && !FDirectory.isEmpty()) {
@@ -216,6 +218,7 @@ void TBrowseController::GoToPictureFolder() {
 void TBrowseController::ShowList(TShowMode mode, const QStringList& files, const QString& where,
                                  const QString& header) {
     const int remembered = FCurrentPictNr;
+    FDisplay.CancelDecodeAhead();
     FPicList.Clear();
     FPicList.AddFiles(files, QString());
     FPicList.SortNow();

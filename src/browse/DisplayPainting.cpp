@@ -3,6 +3,7 @@
 #include "common/Arith.h"
 #include "common/FileNameDate.h"
 #include "common/FileNames.h"
+#include "imaging/JpegCodec.h"
 #include "metadata/ExifFile.h"
 
 #include <QFont>
@@ -16,20 +17,16 @@ QRect PictureTargetRect(const QSize& bitmap, const QSize& surface, bool oneToOne
         return QRect(QPoint(0, 0), bitmap);
     if (bitmap.width() <= 0 || bitmap.height() <= 0)
         return QRect(QPoint(0, 0), surface);
-    int a = surface.width();
-    int b = MulDiv(bitmap.height(), a, bitmap.width());
-    if (b > surface.height()) {
-        b = surface.height();
-        a = MulDiv(bitmap.width(), b, bitmap.height());
-    }
+    const QSize fitted = FittedSize(bitmap, surface);
     if (zoom > 1)
-        return QRect(0, 0, a, b);
-    return QRect((surface.width() - a) / 2, (surface.height() - b) / 2, a, b);
+        return QRect(QPoint(0, 0), fitted);
+    return QRect(QPoint((surface.width() - fitted.width()) / 2, (surface.height() - fitted.height()) / 2),
+                 fitted);
 }
 
-void PaintPictureSurface(QPainter& p, const QSize& surface, const QImage& picture, bool hasPicture,
-                         bool oneToOne, int zoom, const QColor& background) {
-    const QRect target = PictureTargetRect(picture.size(), surface, oneToOne, zoom);
+void PaintPictureSurface(QPainter& p, const QSize& surface, const QImage& picture, const QSize& pictureSize,
+                         bool hasPicture, bool oneToOne, int zoom, const QColor& background) {
+    const QRect target = PictureTargetRect(pictureSize, surface, oneToOne, zoom);
     if (!hasPicture) {
         p.fillRect(target, background);
         return;

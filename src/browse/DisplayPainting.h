@@ -17,9 +17,11 @@ namespace lumo {
 QRect PictureTargetRect(const QSize& bitmap, const QSize& surface, bool oneToOne, int zoom);
 
 // Paints the display surface: the background, the picture stretched into its target
-// (smooth when reduced, fast when enlarged). With no picture only the target is filled.
-void PaintPictureSurface(QPainter& p, const QSize& surface, const QImage& picture, bool hasPicture,
-                         bool oneToOne, int zoom, const QColor& background);
+// (smooth when reduced, fast when enlarged). The target follows the picture's own size
+// `pictureSize`; `picture` may be a reduced decode of it. With no picture only the target
+// is filled.
+void PaintPictureSurface(QPainter& p, const QSize& surface, const QImage& picture, const QSize& pictureSize,
+                         bool hasPicture, bool oneToOne, int zoom, const QColor& background);
 
 // The marker line between a caption's texts and its keyword and date lines.
 inline const QString kCaptionMarker = QString(QChar(0x0003));

@@ -52,7 +52,7 @@ void TDisplayView::ApplyView() {
     if (FDisplay.OneToOne()) {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        const QSize bitmap = FDisplay.Bitmap().size();
+        const QSize bitmap = FDisplay.PictureSize();
         widget()->resize(bitmap);
         horizontalScrollBar()->setValue(std::max(0, (bitmap.width() - client.width()) / 2));
         verticalScrollBar()->setValue(std::max(0, (bitmap.height() - client.height()) / 2));
@@ -63,7 +63,13 @@ void TDisplayView::ApplyView() {
         horizontalScrollBar()->setValue(0);
         verticalScrollBar()->setValue(0);
     }
+    TellPanelSize();
     widget()->update();
+}
+
+void TDisplayView::TellPanelSize() {
+    // In device pixels: the picture is decoded no larger than it is drawn.
+    FDisplay.SetPanelSize(viewport()->size() * devicePixelRatio());
 }
 
 void TDisplayView::resizeEvent(QResizeEvent* event) {
@@ -71,6 +77,7 @@ void TDisplayView::resizeEvent(QResizeEvent* event) {
     // The fitted view follows every resize of the container.
     if (!FDisplay.OneToOne() && FDisplay.Zoom() <= 1)
         widget()->resize(viewport()->size());
+    TellPanelSize();
 }
 
 void TDisplayView::SetZoomCursor(bool shiftHeld) {
@@ -79,7 +86,7 @@ void TDisplayView::SetZoomCursor(bool shiftHeld) {
 
 void TDisplayView::ZoomAt(const QPoint& surfacePos) {
     const QSize old = widget()->size();
-    const QSize bitmap = FDisplay.Bitmap().size();
+    const QSize bitmap = FDisplay.PictureSize();
     if (!FDisplay.ZoomIn() || bitmap.width() <= 0)
         return;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

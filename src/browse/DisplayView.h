@@ -25,6 +25,7 @@ protected:
 
 private:
     void ZoomAt(const QPoint& surfacePos);
+    void TellPanelSize();
 
     TPictureDisplay& FDisplay;
 };

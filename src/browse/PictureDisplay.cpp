@@ -9,7 +9,6 @@
 #include "metadata/ExifFile.h"
 #include "settings/Setting.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -28,23 +27,34 @@ TDisplayOptions TDisplayOptions::FromSettings() {
 
 TPictureDisplay::TPictureDisplay(QObject* parent) : QObject(parent) {
     FOptions.background = ToQColor(clBtnFace);
-    FDecodePool.setMaxThreadCount(1);
+    connect(&FDecoder, &TDisplayDecoder::Ready, this, &TPictureDisplay::PictureReady);
     ClearPicture();
 }
 
-TPictureDisplay::~TPictureDisplay() {
-    FDecodePool.clear();
-    FDecodePool.waitForDone();
-}
+TPictureDisplay::~TPictureDisplay() = default;
 
 void TPictureDisplay::SetOptions(const TDisplayOptions& options) {
     FOptions = options;
+    TDisplayDecodeOptions decode;
+    decode.background = FOptions.transparentBackground;
+    decode.screen = FScreenSize;
+    FDecoder.SetOptions(decode);
     emit Changed();
+}
+
+void TPictureDisplay::SetScreenSize(const QSize& size) {
+    FScreenSize = size;
+    TDisplayDecodeOptions decode;
+    decode.background = FOptions.transparentBackground;
+    decode.screen = FScreenSize;
+    FDecoder.SetOptions(decode);
 }
 
 void TPictureDisplay::ClearPicture() {
     FBmp32 = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     FBmp32.fill(ToQColor(clBtnFace));
+    FBmp32Scale = 1;
+    FPictureSize = FBmp32.size();
 }
 
 void TPictureDisplay::ShowPicture(TPicList& list, int index) {
@@ -55,6 +65,7 @@ void TPictureDisplay::ShowPicture(TPicList& list, int index) {
         const bool hadPicture = !FFileName.isEmpty();
         FCurrentPictNr = -1;
         FFileName.clear();
+        FShownFile.clear();
         FPictFormat = pf_other;
         FIsMetaFile = false;
         FExif.Clear();
@@ -62,8 +73,9 @@ void TPictureDisplay::ShowPicture(TPicList& list, int index) {
         FKeywords.clear();
         FAuthor.clear();
         FDateText.clear();
-        ++FGeneration; // a decode still running is for nothing now
+        FDecoder.CancelRequest(); // a decode still running is for nothing now
         FDecodePending = false;
+        FNeighbours.clear();
         ClearPicture();
         if (!hadPicture)
             SetPictureModified(false);
@@ -81,6 +93,13 @@ void TPictureDisplay::ShowPicture(TPicList& list, int index) {
         pict.ClearExifFlags();
         FFileName.clear();
     }
+    // The neighbours in the direction of travel first, then the one behind.
+    if (FCurrentPictNr >= 0 && index != FCurrentPictNr)
+        FDirection = index > FCurrentPictNr ? 1 : -1;
+    FNeighbours.clear();
+    for (int i : {index + FDirection, index - FDirection, index + 2 * FDirection})
+        if (i >= 0 && i < list.Count())
+            FNeighbours << list.Pictures(i).FFileName;
     FCurrentPictNr = index;
     SetFileName(pict.FFileName);
     FPictFormat = GetPictType(FFileName);
@@ -96,9 +115,9 @@ void TPictureDisplay::SetFileName(const QString& path) {
     if (path == FFileName)
         return;
     FFileName = path;
+    Paintbox1Zoom = 1;
     if (!path.isEmpty())
         Decode();
-    Paintbox1Zoom = 1;
 }
 
 void TPictureDisplay::ReloadCurrent() {
@@ -109,63 +128,124 @@ void TPictureDisplay::ReloadCurrent() {
     emit Changed();
 }
 
-namespace {
-
-QImage DecodeFile(const QString& path, const TDisplayDecodeOptions& options) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.size() == 0)
+QSize TPictureDisplay::DecodeBox() const {
+    if (FViewCommand == TViewCommand::OneToOne || Paintbox1Zoom > 1)
         return {};
-    QImage decoded = DecodePictureForDisplay(path, options);
-    if (decoded.width() == 0 || decoded.height() == 0)
-        return {};
-    return decoded;
+    return FPanelSize;
 }
 
-} // namespace
-
 void TPictureDisplay::Decode() {
-    TDisplayDecodeOptions options;
-    options.background = FOptions.transparentBackground;
-    options.screen = FScreenSize;
-    const quint64 generation = ++FGeneration;
+    const QSize box = DecodeBox();
+    if (const auto cached = FDecoder.Cached(FFileName)) {
+        // Shown at once; with too few pixels only until the better decode is there.
+        FDecoder.CancelRequest();
+        FDecodePending = false;
+        TakeDecoded(*cached);
+        if (TDisplayDecoder::Suffices(*cached, box)) {
+            StartDecodeAhead();
+            return;
+        }
+    }
     if (!FBackground) {
-        TakeDecoded(generation, DecodeFile(FFileName, options));
+        TakeDecoded(FDecoder.DecodeNow(FFileName, box));
         return;
     }
     FDecodePending = true;
-    FDecodePool.clear(); // a decode not started yet is for a picture no longer wanted
-    FDecodePool.start([this, generation, path = FFileName, options] {
-        QImage image = DecodeFile(path, options);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, image = std::move(image)]() mutable {
-                TakeDecoded(generation, std::move(image));
-            },
-            Qt::QueuedConnection);
-    });
+    FDecoder.Request(FFileName, box);
 }
 
-void TPictureDisplay::TakeDecoded(quint64 generation, QImage image) {
-    if (generation != FGeneration)
-        return;
-    const bool wasPending = FDecodePending;
-    FDecodePending = false;
-    if (image.isNull())
+void TPictureDisplay::TakeDecoded(const TDisplayPicture& picture) {
+    FShownFile = picture.path;
+    if (picture.image.isNull()) {
         ClearPicture();
-    else
-        FBmp32 = std::move(image);
-    SetPictureModified(false);
-    if (wasPending) {
-        emit ViewChanged();
-        emit Changed();
+    } else {
+        FBmp32 = picture.image;
+        FBmp32Scale = picture.scaleDenom;
+        FPictureSize = picture.pictureSize;
     }
+    SetPictureModified(false);
+}
+
+void TPictureDisplay::PictureReady(const TDisplayPicture& picture) {
+    if (!FDecodePending || picture.path != FFileName)
+        return;
+    FDecodePending = false;
+    const bool newPicture = picture.path != FShownFile;
+    TakeDecoded(picture);
+    if (newPicture)
+        emit ViewChanged();
+    emit Changed();
+    StartDecodeAhead();
+}
+
+void TPictureDisplay::StartDecodeAhead() {
+    if (FBackground && !FNeighbours.isEmpty())
+        FDecoder.DecodeAhead(FNeighbours, DecodeBox());
+}
+
+void TPictureDisplay::CancelDecodeAhead() {
+    FNeighbours.clear();
+    FDecoder.CancelAhead();
+}
+
+void TPictureDisplay::SetPanelSize(const QSize& size) {
+    if (size == FPanelSize)
+        return;
+    FPanelSize = size;
+    EnsureResolution();
+}
+
+void TPictureDisplay::EnsureResolution() {
+    if (FFileName.isEmpty())
+        return;
+    const QSize box = DecodeBox();
+    if (FDecodePending) {
+        if (!TDisplayDecoder::BoxCovers(FDecoder.RequestBox(), box))
+            FDecoder.Request(FFileName, box);
+        return;
+    }
+    if (FShownFile != FFileName || FBmp32Scale <= TDisplayDecoder::ScaleFor(FPictureSize, box))
+        return;
+    if (const auto cached = FDecoder.Cached(FFileName); cached && TDisplayDecoder::Suffices(*cached, box)) {
+        TakeDecoded(*cached);
+        emit Changed();
+        return;
+    }
+    if (!FBackground) {
+        TakeDecoded(FDecoder.DecodeNow(FFileName, box));
+        emit Changed();
+        return;
+    }
+    // The reduced picture stays on screen until the one with more pixels is there.
+    FDecodePending = true;
+    FDecoder.Request(FFileName, box);
 }
 
 void TPictureDisplay::WaitForPicture() {
-    if (!FDecodePending)
+    if (FFileName.isEmpty())
         return;
-    FDecodePool.waitForDone();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (FDecodePending) {
+        if (FDecoder.RequestBox().isEmpty())
+            FDecoder.WaitForRequest(); // full pixels are on their way
+        if (FDecodePending) {
+            FDecoder.CancelRequest();
+            FDecodePending = false;
+        }
+    }
+    if (FShownFile == FFileName && FBmp32Scale == 1)
+        return;
+    const bool newPicture = FShownFile != FFileName;
+    const auto cached = FDecoder.Cached(FFileName);
+    TakeDecoded(cached && cached->scaleDenom == 1 ? *cached : FDecoder.DecodeNow(FFileName, QSize()));
+    if (newPicture)
+        emit ViewChanged();
+    emit Changed();
+    StartDecodeAhead();
+}
+
+const QImage& TPictureDisplay::Bitmap() {
+    WaitForPicture();
+    return FBmp32;
 }
 
 void TPictureDisplay::ReadMetadata() {
@@ -214,6 +294,7 @@ void TPictureDisplay::SetFitView() {
 void TPictureDisplay::SetOneToOne() {
     FViewCommand = TViewCommand::OneToOne;
     Paintbox1Zoom = 1;
+    EnsureResolution();
     emit ViewChanged();
     emit Changed();
 }
@@ -224,13 +305,15 @@ bool TPictureDisplay::ZoomIn() {
     if (FViewCommand == TViewCommand::OneToOne)
         FViewCommand = TViewCommand::None;
     Paintbox1Zoom *= 2;
+    EnsureResolution();
     emit ViewChanged();
     emit Changed();
     return true;
 }
 
 void TPictureDisplay::Paint(QPainter& p, const QSize& surface) const {
-    PaintPictureSurface(p, surface, FBmp32, HasPicture(), OneToOne(), Paintbox1Zoom, FOptions.background);
+    PaintPictureSurface(p, surface, FBmp32, FPictureSize, HasPicture(), OneToOne(), Paintbox1Zoom,
+                        FOptions.background);
     if (!FOptions.showCaption)
         return;
     DrawCaptionBlock(p, QRect(QPoint(0, 0), surface), FTexts, FOptions.captionSize, FAuthor,

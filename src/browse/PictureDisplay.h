@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/DisplayDecoder.h"
 #include "common/PictureFormat.h"
 #include "metadata/ExifDataEx.h"
 
@@ -8,7 +9,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
+#include <QStringList>
 
 class QPainter;
 
@@ -35,6 +36,12 @@ struct TDisplayOptions {
 // The picture display: the current picture decoded once into a 32-bit work bitmap, the way
 // it is viewed (fitted, one to one, zoomed) and the caption of its metadata texts. It draws
 // onto any painter; the widget only hosts the surface and its scroll bars.
+//
+// A fitted view needs no more pixels than its panel shows: once the panel size is known, a
+// JPEG is decoded reduced (DCT scaling) to the smallest size that still fills it, and at
+// full resolution only when that is needed (one to one, zoomed, or whoever asks for
+// `Bitmap()`). With background decoding the neighbours in the direction of travel are
+// decoded ahead into a small cache, so stepping through a folder shows them at once.
 class TPictureDisplay : public QObject {
     Q_OBJECT
 public:
@@ -43,20 +50,36 @@ public:
 
     // With background decoding the work bitmap of a newly shown picture arrives a moment
     // later (the previous one stays on screen meanwhile), so the window never waits for a
-    // full-size decode; a newer picture makes an older decode moot. Off by default.
+    // decode; a newer picture makes an older decode moot. Off by default.
     void SetBackgroundDecoding(bool on) { FBackground = on; }
     bool DecodePending() const { return FDecodePending; }
-    // Waits for a pending decode and takes its result (for whatever needs the pixels now).
+    // Waits for a pending decode and makes sure the work bitmap has the picture's full
+    // pixels (for whatever needs the pixels now).
     void WaitForPicture();
+    // The size the fitted picture is drawn in, in device pixels; the display decodes no more
+    // than that needs. Empty (the default): always full pixels.
+    void SetPanelSize(const QSize& size);
+    QSize PanelSize() const { return FPanelSize; }
+    // Another folder or list: the decode-ahead stops and the cache is emptied.
+    void CancelDecodeAhead();
+    TDisplayDecoder& Decoder() { return FDecoder; }
 
     void SetOptions(const TDisplayOptions& options);
     const TDisplayOptions& Options() const { return FOptions; }
     // The area metafiles are rendered to fit (the full-screen window, else 1920 x 1080).
-    void SetScreenSize(const QSize& size) { FScreenSize = size; }
+    void SetScreenSize(const QSize& size);
 
-    const QImage& Bitmap() const { return FBmp32; }
+    // The work bitmap with the picture's full pixels: a picture shown reduced is decoded in
+    // full first (editing, copying and printing need every pixel).
+    const QImage& Bitmap();
+    // The bitmap as drawn: the full picture or, fitted, a reduced decode of it.
+    const QImage& ShownBitmap() const { return FBmp32; }
+    // The DCT reduction of the shown bitmap: 1 full pixels, else 2, 4 or 8.
+    int ShownScale() const { return FBmp32Scale; }
+    // The picture's own size (the work bitmap's size at full pixels).
+    QSize PictureSize() const { return FPictureSize; }
     // False in the no-picture state (a 1 x 1 bitmap).
-    bool HasPicture() const { return FBmp32.width() > 1 || FBmp32.height() > 1; }
+    bool HasPicture() const { return FPictureSize.width() > 1 || FPictureSize.height() > 1; }
     const QString& FileName() const { return FFileName; }
     TPictureFormat PictFormat() const { return FPictFormat; }
     bool IsMetaFile() const { return FIsMetaFile; }
@@ -103,13 +126,22 @@ signals:
 
 private:
     void Decode();
-    void TakeDecoded(quint64 generation, QImage image);
+    // Full pixels unless the fitted view in the panel needs fewer.
+    QSize DecodeBox() const;
+    // Decodes more pixels of the shown picture when the view needs them.
+    void EnsureResolution();
+    void TakeDecoded(const TDisplayPicture& picture);
+    void PictureReady(const TDisplayPicture& picture);
+    void StartDecodeAhead();
     void ReadMetadata();
     void ClearPicture();
 
     TDisplayOptions FOptions;
     QSize FScreenSize = QSize(1920, 1080);
     QImage FBmp32;
+    int FBmp32Scale = 1;
+    QSize FPictureSize;
+    QString FShownFile; // the file FBmp32 holds; differs from FFileName while decoding
     QString FFileName;
     TPictureFormat FPictFormat = pf_other;
     bool FIsMetaFile = false;
@@ -121,8 +153,10 @@ private:
     QString FTexts, FKeywords, FAuthor, FDateText;
     bool FBackground = false;
     bool FDecodePending = false;
-    quint64 FGeneration = 0;
-    QThreadPool FDecodePool; // one decode at a time; last, so it is gone first
+    QSize FPanelSize;
+    int FDirection = 1;       // of the last step through the list
+    QStringList FNeighbours;  // decoded ahead once the current picture is there
+    TDisplayDecoder FDecoder; // last, so its decodes stop first
 };
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #include "imaging/JpegCodec.h"
 
+#include "common/Arith.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 
@@ -69,12 +70,12 @@ void CmykRowToBgra(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverte
 struct TDecodeJob {
     const unsigned char* data;
     unsigned long size;
-    int scaleDenom;
+    int scaleDenom; // chosen by the caller between ReadHeader and SetUpOutput
+    const std::atomic<bool>* cancel;
     QImage* image; // allocated by the caller once the size is known
     TErrorManager err;
     jpeg_decompress_struct cinfo;
     JSAMPLE* cmykRow;
-    int phase; // 0 header read, 1 picture allocated by caller
 };
 
 bool ReadHeader(TDecodeJob& job) {
@@ -87,6 +88,14 @@ bool ReadHeader(TDecodeJob& job) {
     jpeg_create_decompress(&job.cinfo);
     jpeg_mem_src(&job.cinfo, job.data, job.size);
     jpeg_read_header(&job.cinfo, TRUE);
+    return true;
+}
+
+bool SetUpOutput(TDecodeJob& job) {
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(&job.cinfo);
+        return false;
+    }
     job.cinfo.scale_num = 1;
     job.cinfo.scale_denom = unsigned(job.scaleDenom);
     job.cinfo.dct_method = JDCT_ISLOW;
@@ -102,16 +111,22 @@ bool ReadHeader(TDecodeJob& job) {
     return true;
 }
 
-// Decodes into job.image; returns false (with err.message set) on a fatal error.
-bool ReadPixels(TDecodeJob& job) {
+enum TReadResult { rr_Failed, rr_Done, rr_Cancelled };
+
+// Decodes into job.image; rr_Failed (with err.message set) on a fatal error.
+TReadResult ReadPixels(TDecodeJob& job) {
     if (setjmp(job.err.jump)) {
         jpeg_destroy_decompress(&job.cinfo);
-        return false;
+        return rr_Failed;
     }
     jpeg_start_decompress(&job.cinfo);
     const bool cmyk = job.cinfo.out_color_space == JCS_CMYK;
     const bool inverted = job.cinfo.saw_Adobe_marker;
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
+        if (job.cancel && job.cancel->load(std::memory_order_relaxed)) {
+            jpeg_destroy_decompress(&job.cinfo);
+            return rr_Cancelled;
+        }
         uchar* line = job.image->scanLine(int(job.cinfo.output_scanline));
         JSAMPROW row = cmyk ? job.cmykRow : line;
         jpeg_read_scanlines(&job.cinfo, &row, 1);
@@ -120,11 +135,12 @@ bool ReadPixels(TDecodeJob& job) {
     }
     jpeg_finish_decompress(&job.cinfo);
     jpeg_destroy_decompress(&job.cinfo);
-    return true;
+    return rr_Done;
 }
 
 [[noreturn]] void ThrowDecodeError(const char* detail) {
-    throw ELumoError(QStringLiteral("Die JPEG-Daten können nicht gelesen werden (%1).").arg(QString::fromLatin1(detail)));
+    throw ELumoError(
+        QStringLiteral("Die JPEG-Daten können nicht gelesen werden (%1).").arg(QString::fromLatin1(detail)));
 }
 
 } // namespace
@@ -139,7 +155,26 @@ int JpegScaleDenomFor(const QSize& full, const QSize& wanted) {
     return 1;
 }
 
-TJpegDecoded DecodeJpeg(QByteArrayView data, int scaleDenom) {
+QSize FittedSize(const QSize& picture, const QSize& box) {
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return box;
+    int a = box.width();
+    int b = MulDiv(picture.height(), a, picture.width());
+    if (b > box.height()) {
+        b = box.height();
+        a = MulDiv(picture.width(), b, picture.height());
+    }
+    return QSize(a, b);
+}
+
+int JpegScaleDenomForFit(const QSize& full, const QSize& box) {
+    if (box.isEmpty() || full.isEmpty())
+        return 1;
+    return JpegScaleDenomFor(full, FittedSize(full, box));
+}
+
+TJpegDecoded DecodeJpeg(QByteArrayView data, const TJpegDecodeOptions& options) {
+    int scaleDenom = options.scaleDenom;
     if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8)
         scaleDenom = 1;
     if (data.size() < 4)
@@ -147,8 +182,12 @@ TJpegDecoded DecodeJpeg(QByteArrayView data, int scaleDenom) {
     TDecodeJob job{};
     job.data = reinterpret_cast<const unsigned char*>(data.data());
     job.size = static_cast<unsigned long>(data.size());
-    job.scaleDenom = scaleDenom;
+    job.cancel = options.cancel;
     if (!ReadHeader(job))
+        ThrowDecodeError(job.err.message);
+    const QSize fullSize(int(job.cinfo.image_width), int(job.cinfo.image_height));
+    job.scaleDenom = options.fitInto.isEmpty() ? scaleDenom : JpegScaleDenomForFit(fullSize, options.fitInto);
+    if (!SetUpOutput(job))
         ThrowDecodeError(job.err.message);
     const qint64 w = job.cinfo.output_width;
     const qint64 h = job.cinfo.output_height;
@@ -159,7 +198,8 @@ TJpegDecoded DecodeJpeg(QByteArrayView data, int scaleDenom) {
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull()) {
         jpeg_destroy_decompress(&job.cinfo);
-        throw ELumoError(QStringLiteral("Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.").arg(w).arg(h));
+        throw ELumoError(
+            QStringLiteral("Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.").arg(w).arg(h));
     }
     QByteArray cmykRow;
     if (job.cinfo.out_color_space == JCS_CMYK) {
@@ -169,23 +209,26 @@ TJpegDecoded DecodeJpeg(QByteArrayView data, int scaleDenom) {
     // Rows a damaged scan never reaches stay grey rather than uninitialised.
     image.fill(QColor(128, 128, 128));
     job.image = &image;
-    if (!ReadPixels(job))
+    const TReadResult read = ReadPixels(job);
+    if (read == rr_Failed)
         ThrowDecodeError(job.err.message);
-    TJpegDecoded result{std::move(image), {}};
+    if (read == rr_Cancelled)
+        return TJpegDecoded{QImage(), {}, fullSize, job.scaleDenom};
+    TJpegDecoded result{std::move(image), {}, fullSize, job.scaleDenom};
     if (job.err.warning[0] != 0)
         result.warning = QStringLiteral("Die JPEG-Daten sind unvollständig oder beschädigt (%1).")
                              .arg(QString::fromLatin1(job.err.warning));
     return result;
 }
 
-TJpegDecoded DecodeJpegFile(const QString& path, int scaleDenom) {
+TJpegDecoded DecodeJpegFile(const QString& path, const TJpegDecodeOptions& options) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
                              .arg(NativePath(path), f.errorString()));
     const QByteArray data = f.readAll();
     try {
-        return DecodeJpeg(data, scaleDenom);
+        return DecodeJpeg(data, options);
     } catch (const ELumoError& e) {
         throw ELumoError(NativePath(path) + QStringLiteral(": ") + e.Message());
     }
@@ -240,7 +283,8 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
         throw ELumoError(QStringLiteral("Ein leeres Bild kann nicht als JPEG gespeichert werden."));
     if (image.width() > 65500 || image.height() > 65500)
         throw ELumoError(QStringLiteral("Das Bild ist für das JPEG-Format zu groß."));
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     TEncodeJob job{};
     job.image = &rgb;
     job.quality = quality;

@@ -51,45 +51,67 @@ QImage OverBackground(const QImage& picture, const QColor& background) {
 
 } // namespace
 
-QImage DecodePictureForDisplay(const QString& path, const TDisplayDecodeOptions& options, QString* error) {
+TDisplayDecoded DecodeForDisplay(const QString& path, const TDisplayDecodeOptions& options,
+                                 const std::atomic<bool>* cancel) {
+    TDisplayDecoded out;
     const QFileInfo info(path);
     if (!info.exists() || info.size() == 0) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" fehlt oder ist leer.").arg(NativePath(path));
-        return {};
+        out.error = QStringLiteral("Die Datei \"%1\" fehlt oder ist leer.").arg(NativePath(path));
+        return out;
     }
     try {
         switch (GetPictType(path)) {
         case pf_jpg: {
-            QImage img = DecodeJpegFile(path).image;
-            if (img.width() == 0 || img.height() == 0)
+            TJpegDecoded jpeg = DecodeJpegFile(path, TJpegDecodeOptions{1, options.fitInto, cancel});
+            if (jpeg.image.isNull()) {
+                out.cancelled = true;
+                return out;
+            }
+            if (jpeg.image.width() == 0 || jpeg.image.height() == 0)
                 throw ELumoError(QStringLiteral("Das Bild hat keine Größe."));
-            return img;
+            out.image = std::move(jpeg.image);
+            out.pictureSize = jpeg.fullSize;
+            out.scaleDenom = jpeg.scaleDenom;
+            return out;
         }
         case pf_bmp:
-            return ToBitmap32(ReadQtPicture(path));
+            out.image = ToBitmap32(ReadQtPicture(path));
+            break;
         case pf_gif:
         case pf_png: {
             const QImage img = ReadQtPicture(path);
             if (img.width() == 0 || img.height() == 0)
                 throw ELumoError(QStringLiteral("Das Bild hat keine Größe."));
-            return OverBackground(img, options.background);
+            out.image = OverBackground(img, options.background);
+            break;
         }
         case pf_emf: {
             const QSize nominal = MetafileNominalSize(path).value_or(QSize(1, 1));
-            return OverBackground(RenderMetafile(path, MetafileRenderSize(nominal, options.screen)), options.background);
+            out.image = OverBackground(RenderMetafile(path, MetafileRenderSize(nominal, options.screen)),
+                                       options.background);
+            break;
         }
         default:
-            if (error)
-                *error = QStringLiteral("Dieses Dateiformat kann nicht angezeigt werden.");
-            return {};
+            out.error = QStringLiteral("Dieses Dateiformat kann nicht angezeigt werden.");
+            return out;
         }
+        out.pictureSize = out.image.size();
+        return out;
     } catch (const std::exception&) {
         // Also what a library throws (out of memory for a huge picture, say): no picture.
-        if (error)
-            *error = UnhandledErrorText(std::current_exception());
-        return {};
+        out = TDisplayDecoded();
+        out.error = UnhandledErrorText(std::current_exception());
+        return out;
     }
+}
+
+QImage DecodePictureForDisplay(const QString& path, const TDisplayDecodeOptions& options, QString* error) {
+    TDisplayDecodeOptions full = options;
+    full.fitInto = QSize();
+    TDisplayDecoded decoded = DecodeForDisplay(path, full);
+    if (error)
+        *error = decoded.error;
+    return std::move(decoded.image);
 }
 
 } // namespace lumo

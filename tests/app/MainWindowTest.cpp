@@ -30,12 +30,14 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -546,4 +548,29 @@ TEST_F(WindowWithAlbums, DeleteKeyRenameByClickAndKeysAndANewFolderInTheWindow) 
     EXPECT_EQ(browse.Directory(), made);
     EXPECT_EQ(form.Layout().FolderTree()->SelectedPath(), made);
     form.close();
+}
+
+TEST_F(Window, ClosingDoesNotWaitForAPictureDecodeThatHangs) {
+    // A decode that does not stop when told to, as on a network drive that hangs.
+    struct TGate {
+        QSemaphore started, open;
+        std::atomic<bool> done{false};
+    };
+    auto gate = std::make_shared<TGate>();
+    {
+        TForm1 form;
+        form.Display().Decoder().SetDecodeFunction(
+            [gate](const QString&, const TDisplayDecodeOptions&, const std::atomic<bool>&) {
+                gate->started.release();
+                gate->open.acquire();
+                gate->done = true;
+                return TDisplayDecoded();
+            });
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->started.available() > 0; }, 10000));
+        EXPECT_TRUE(form.Display().DecodePending());
+        form.close();
+    } // destroying the window must come back while the decode still hangs
+    gate->open.release(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gate->done.load(); }, 10000));
 }

@@ -14,9 +14,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -113,10 +118,13 @@ TEST_F(Browse, AVanishedFolderFallsBackToItsParentThenToNone) {
     const QString parent = Folder(QStringLiteral("Eltern"), 2);
     const QString child = Folder(QStringLiteral("Eltern/Kind"), 3);
     Open(child);
+    // The metadata cache check of the folder opened writes into it in the background.
+    QThreadPool::globalInstance()->waitForDone();
     QDir(child).removeRecursively();
     browse.LoadFolder();
     EXPECT_EQ(browse.Directory(), parent);
     EXPECT_EQ(browse.PicList().Count(), 2);
+    QThreadPool::globalInstance()->waitForDone();
     QDir(parent).removeRecursively();
     browse.LoadFolder();
     EXPECT_EQ(browse.Directory(), root);
@@ -330,4 +338,63 @@ TEST_F(Browse, AClickIntoTheNameStripAsksForRenamingTheDeleteKeyForDeleting) {
 
     EXPECT_TRUE(browse.KeyPressed(Qt::Key_Delete, {}));
     EXPECT_EQ(remove.count(), 1);
+}
+
+namespace {
+
+// Holds the decodes of chosen files until it is opened, and notes for each whether it was
+// told to stop by then.
+struct TDecodeGate {
+    QSemaphore started, open;
+    QMutex mutex;
+    QHash<QString, bool> cancelled;
+    int Finished() {
+        QMutexLocker lock(&mutex);
+        return int(cancelled.size());
+    }
+};
+
+TDisplayDecoded SmallPicture() {
+    TDisplayDecoded d;
+    d.image = QImage(40, 30, QImage::Format_RGB32);
+    d.image.fill(Qt::gray);
+    d.pictureSize = d.image.size();
+    return d;
+}
+
+} // namespace
+
+TEST_F(Browse, AnotherFolderCancelsTheDecodeAhead) {
+    const QString a = Folder(QStringLiteral("A"), 4);
+    const QString b = Folder(QStringLiteral("B"), 2);
+    auto gate = std::make_shared<TDecodeGate>();
+    display.Decoder().SetDecodeFunction(
+        [gate, a](const QString& path, const TDisplayDecodeOptions&, const std::atomic<bool>& cancel) {
+            if (path.startsWith(a) && !path.endsWith(QStringLiteral("P00.jpg"))) {
+                gate->started.release();
+                gate->open.acquire();
+                QMutexLocker lock(&gate->mutex);
+                gate->cancelled[path] = cancel.load();
+            }
+            return SmallPicture();
+        });
+    display.SetBackgroundDecoding(true);
+    display.SetPanelSize({400, 300});
+    Open(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !display.DecodePending(); }));
+    ASSERT_TRUE(gate->started.tryAcquire(2, 10000)) << "the next two are decoded ahead";
+
+    browse.SelectFolder(b);
+    gate->open.release(2);
+    // No event handled meanwhile: only the folder change itself can have stopped them.
+    for (int i = 0; i < 1000 && gate->Finished() < 2; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(gate->Finished(), 2);
+    for (auto it = gate->cancelled.cbegin(); it != gate->cancelled.cend(); ++it)
+        EXPECT_TRUE(it.value()) << it.key().toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.FileName() == b + QStringLiteral("P00.jpg") && !display.DecodePending(); }));
+    display.Decoder().WaitForIdle();
+    EXPECT_FALSE(display.Decoder().Cached(a + QStringLiteral("P01.jpg"))) << "nothing of the folder left is kept";
+    EXPECT_TRUE(display.Decoder().Cached(b + QStringLiteral("P01.jpg"))) << "the new folder is decoded ahead";
 }

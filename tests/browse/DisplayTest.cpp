@@ -2,6 +2,7 @@
 #include "browse/PictureDisplay.h"
 #include "catalogue/PicList.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureDecoder.h"
 #include "metadata/ExifFile.h"
 #include "support/TestSupport.h"
 
@@ -9,8 +10,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -245,4 +249,160 @@ TEST(PictureDisplay, BackgroundDecodingDeliversOnlyTheLastPictureAskedFor) {
     QCoreApplication::processEvents();
     EXPECT_EQ(display.Bitmap().size(), QSize(64, 48)) << "the first decode, if it ran, is dropped";
     EXPECT_GE(changes, 3);
+}
+
+TEST(DisplayScale, TheSmallestDctScaleThatStillFillsTheFittedPanel) {
+    struct {
+        QSize picture, panel;
+        int expected;
+    } cases[] = {
+        {{3264, 2448}, {1200, 800}, 2}, // drawn 1067 x 800: a quarter (816 wide) would be enlarged
+        {{3000, 2000}, {600, 400}, 4},  // 750 x 500 fills 600 x 400, an eighth (375) does not
+        {{4000, 3000}, {500, 375}, 8},  // exactly an eighth
+        {{4000, 3000}, {504, 378}, 4},  // a little more than an eighth
+        {{3000, 2000}, {1500, 1000}, 2}, // exactly half
+        {{3001, 2001}, {1500, 1000}, 2}, // odd sizes round up in the decoder
+        {{2000, 3000}, {1200, 800}, 2},  // upright: the height limits, 533 x 800
+        {{2000, 3000}, {1200, 1600}, 1}, // drawn 1067 x 1600: half (1000 x 1500) is too small
+        {{640, 480}, {1200, 800}, 1},    // small pictures are enlarged anyway
+        {{3000, 2000}, {0, 0}, 1},       // no panel known: full pixels
+        {{3000, 2000}, {600, 0}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TDisplayDecoder::ScaleFor(c.picture, c.panel), c.expected)
+            << c.picture.width() << "x" << c.picture.height() << " in " << c.panel.width() << "x"
+            << c.panel.height();
+}
+
+namespace {
+
+// A picture with a sharp edge, so a decode that is not the file's shows.
+QString WritePicture(const QString& path, int w, int h, const QColor& left, const QColor& right) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(left);
+    QPainter(&img).fillRect(w / 2, 0, w - w / 2, h, right);
+    WriteAll(path, EncodeJpeg(img, 90));
+    return path;
+}
+
+void SetFileTime(const QString& path, int secondsAhead) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(secondsAhead), QFileDevice::FileModificationTime);
+}
+
+// Decodes as usual and counts the decodes of each file.
+struct TDecodeCounter {
+    QMutex mutex;
+    QHash<QString, int> counts;
+    int Of(const QString& path) {
+        QMutexLocker lock(&mutex);
+        return counts.value(path);
+    }
+    void Install(TPictureDisplay& display) {
+        display.Decoder().SetDecodeFunction(
+            [this](const QString& path, const TDisplayDecodeOptions& options, const std::atomic<bool>& cancel) {
+                {
+                    QMutexLocker lock(&mutex);
+                    ++counts[path];
+                }
+                return DecodeForDisplay(path, options, &cancel);
+            });
+    }
+};
+
+} // namespace
+
+TEST(PictureDisplay, AFittedViewDecodesNoLargerThanItsPanelAndFullPixelsOnDemand) {
+    QTemporaryDir dir;
+    TPicList list;
+    list.AddFile(WritePicture(dir.filePath(QStringLiteral("a.jpg")), 1600, 1200, Qt::red, Qt::blue));
+    struct {
+        QSize panel, shown;
+    } cases[] = {
+        {{400, 300}, {400, 300}},   {{150, 150}, {200, 150}},   {{800, 700}, {800, 600}},
+        {{1000, 1000}, {1600, 1200}}, {{}, {1600, 1200}},
+    };
+    for (const auto& c : cases) {
+        TPictureDisplay display;
+        display.SetPanelSize(c.panel);
+        display.ShowPicture(list, 0);
+        EXPECT_EQ(display.ShownBitmap().size(), c.shown) << c.panel.width() << "x" << c.panel.height();
+        EXPECT_EQ(display.PictureSize(), QSize(1600, 1200));
+        const QRgb right = display.ShownBitmap().pixel(display.ShownBitmap().width() * 3 / 4, 10);
+        EXPECT_GT(qBlue(right), 200) << "the picture itself, reduced";
+        EXPECT_EQ(display.Bitmap().size(), QSize(1600, 1200)) << "whoever asks for the work bitmap gets every pixel";
+        EXPECT_EQ(display.ShownScale(), 1);
+    }
+}
+
+TEST(PictureDisplay, OneToOneAndZoomGetFullPixels) {
+    QTemporaryDir dir;
+    TPicList list;
+    list.AddFile(WritePicture(dir.filePath(QStringLiteral("a.jpg")), 1600, 1200, Qt::red, Qt::blue));
+    struct {
+        const char* what;
+        std::function<void(TPictureDisplay&)> act;
+    } cases[] = {
+        {"one to one", [](TPictureDisplay& d) { d.SetOneToOne(); }},
+        {"zoom", [](TPictureDisplay& d) { d.ZoomIn(); }},
+        {"waiting for the picture", [](TPictureDisplay& d) { d.WaitForPicture(); }},
+    };
+    for (const auto& c : cases) {
+        for (bool background : {false, true}) {
+            TPictureDisplay display;
+            display.SetBackgroundDecoding(background);
+            display.SetPanelSize({400, 300});
+            display.ShowPicture(list, 0);
+            display.Decoder().WaitForIdle();
+            ASSERT_EQ(display.ShownScale(), 4) << c.what;
+            c.act(display);
+            display.Decoder().WaitForIdle();
+            EXPECT_EQ(display.ShownScale(), 1) << c.what << (background ? " in the background" : "");
+            EXPECT_EQ(display.ShownBitmap().size(), QSize(1600, 1200)) << c.what;
+            EXPECT_FALSE(display.DecodePending()) << c.what;
+        }
+    }
+    // The view in force applies to the next picture too.
+    TPictureDisplay display;
+    display.SetPanelSize({400, 300});
+    display.SetOneToOne();
+    display.ShowPicture(list, 0);
+    EXPECT_EQ(display.ShownBitmap().size(), QSize(1600, 1200));
+}
+
+TEST(PictureDisplay, ACachedNeighbourIsShownAtOnceAndDroppedWhenItsFileChanges) {
+    QTemporaryDir dir;
+    TPicList list;
+    for (int i = 0; i < 4; ++i)
+        list.AddFile(WritePicture(dir.filePath(QStringLiteral("p%1.jpg").arg(i)), 800, 600, Qt::red, Qt::blue));
+    const QString second = list.Pictures(1).FFileName;
+    TPictureDisplay display;
+    TDecodeCounter counter;
+    counter.Install(display);
+    display.SetBackgroundDecoding(true);
+    display.SetPanelSize({400, 300});
+    display.ShowPicture(list, 0);
+    display.Decoder().WaitForIdle();
+    EXPECT_EQ(counter.Of(second), 1) << "decoded ahead";
+
+    display.ShowPicture(list, 1);
+    EXPECT_FALSE(display.DecodePending()) << "the neighbour is there at once";
+    EXPECT_EQ(display.ShownBitmap().size(), QSize(400, 300));
+    display.Decoder().WaitForIdle();
+    EXPECT_EQ(counter.Of(second), 1) << "not decoded again";
+    EXPECT_EQ(counter.Of(list.Pictures(2).FFileName), 1) << "the next one in the direction of travel";
+
+    display.ShowPicture(list, 0);
+    display.Decoder().WaitForIdle();
+    EXPECT_EQ(counter.Of(list.Pictures(0).FFileName), 1) << "going back finds the one before";
+    // Another program changes the neighbour: the cached picture is not shown.
+    WritePicture(second, 800, 600, Qt::green, Qt::green);
+    SetFileTime(second, 10);
+    display.ShowPicture(list, 1);
+    display.Decoder().WaitForIdle();
+    EXPECT_EQ(counter.Of(second), 2);
+    const QRgb right = display.ShownBitmap().pixel(300, 10);
+    EXPECT_GT(qGreen(right), 200);
+    EXPECT_LT(qBlue(right), 60);
 }
