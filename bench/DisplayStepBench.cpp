@@ -2,7 +2,9 @@
 // would: the time from each step to the picture being ready in the display (median and
 // worst), once with a step every 150 ms and once stepping again as soon as the picture is
 // there, and the longest stretch the user-interface thread was busy (measured by a 5 ms
-// ticker). The peer is a plain full-size decode of the same files in the same run.
+// ticker). The thumbnail grid is shown beside the display and makes its thumbnails
+// meanwhile, as in the main window. The peer is a plain full-size decode of the same files
+// in the same run.
 //
 // Goal: stepping every 150 ms with a 1200-pixel-wide panel, median under 30 ms, worst
 // under 150 ms, no event-loop stall over 50 ms. The exit status is 1 when a goal is missed.
@@ -12,6 +14,7 @@
 #include "browse/DisplayView.h"
 #include "browse/FolderHistory.h"
 #include "browse/PictureDisplay.h"
+#include "browse/ThumbGrid.h"
 #include "imaging/JpegCodec.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsFile.h"
@@ -178,6 +181,10 @@ int main(int argc, char** argv) {
     view.resize(panel);
     view.show();
     TBrowseController browse(display, history, 100);
+    // The grid beside it, as in the main window: its thumbnails are made meanwhile.
+    TThumbGrid grid(browse);
+    grid.resize(2 * 106 + 20, 8 * 106);
+    grid.show();
 
     // Each walk starts at the first picture with everything settled.
     const auto open = [&] {

@@ -152,6 +152,9 @@ void TPictureDisplay::Decode() {
     }
     FDecodePending = true;
     FDecoder.Request(FFileName, box);
+    // The neighbours start at once on the other worker: a user holding the key down is
+    // about to ask for them.
+    StartDecodeAhead();
 }
 
 void TPictureDisplay::TakeDecoded(const TDisplayPicture& picture) {

@@ -20,6 +20,10 @@
 using namespace lumo;
 using namespace lumo::test;
 
+inline void PrintTo(const QSize& s, std::ostream* os) {
+    *os << s.width() << "x" << s.height();
+}
+
 TEST(DisplayPainting, ThePictureIsFittedCentredAndZoomedFromTheCorner) {
     EXPECT_EQ(PictureTargetRect({3000, 2000}, {600, 400}, false, 1), QRect(0, 0, 600, 400));
     EXPECT_EQ(PictureTargetRect({3000, 2000}, {600, 600}, false, 1), QRect(0, 100, 600, 400));
