@@ -393,8 +393,10 @@ TEST_F(Browse, AnotherFolderCancelsTheDecodeAhead) {
     for (auto it = gate->cancelled.cbegin(); it != gate->cancelled.cend(); ++it)
         EXPECT_TRUE(it.value()) << it.key().toStdString();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return display.FileName() == b + QStringLiteral("P00.jpg") && !display.DecodePending(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return display.FileName() == b + QStringLiteral("P00.jpg") && !display.DecodePending(); }));
     display.Decoder().WaitForIdle();
-    EXPECT_FALSE(display.Decoder().Cached(a + QStringLiteral("P01.jpg"))) << "nothing of the folder left is kept";
+    EXPECT_FALSE(display.Decoder().Cached(a + QStringLiteral("P01.jpg")))
+        << "nothing of the folder left is kept";
     EXPECT_TRUE(display.Decoder().Cached(b + QStringLiteral("P01.jpg"))) << "the new folder is decoded ahead";
 }

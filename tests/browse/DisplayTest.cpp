@@ -260,10 +260,10 @@ TEST(DisplayScale, TheSmallestDctScaleThatStillFillsTheFittedPanel) {
         QSize picture, panel;
         int expected;
     } cases[] = {
-        {{3264, 2448}, {1200, 800}, 2}, // drawn 1067 x 800: a quarter (816 wide) would be enlarged
-        {{3000, 2000}, {600, 400}, 4},  // 750 x 500 fills 600 x 400, an eighth (375) does not
-        {{4000, 3000}, {500, 375}, 8},  // exactly an eighth
-        {{4000, 3000}, {504, 378}, 4},  // a little more than an eighth
+        {{3264, 2448}, {1200, 800}, 2},  // drawn 1067 x 800: a quarter (816 wide) would be enlarged
+        {{3000, 2000}, {600, 400}, 4},   // 750 x 500 fills 600 x 400, an eighth (375) does not
+        {{4000, 3000}, {500, 375}, 8},   // exactly an eighth
+        {{4000, 3000}, {504, 378}, 4},   // a little more than an eighth
         {{3000, 2000}, {1500, 1000}, 2}, // exactly half
         {{3001, 2001}, {1500, 1000}, 2}, // odd sizes round up in the decoder
         {{2000, 3000}, {1200, 800}, 2},  // upright: the height limits, 533 x 800
@@ -304,14 +304,14 @@ struct TDecodeCounter {
         return counts.value(path);
     }
     void Install(TPictureDisplay& display) {
-        display.Decoder().SetDecodeFunction(
-            [this](const QString& path, const TDisplayDecodeOptions& options, const std::atomic<bool>& cancel) {
-                {
-                    QMutexLocker lock(&mutex);
-                    ++counts[path];
-                }
-                return DecodeForDisplay(path, options, &cancel);
-            });
+        display.Decoder().SetDecodeFunction([this](const QString& path, const TDisplayDecodeOptions& options,
+                                                   const std::atomic<bool>& cancel) {
+            {
+                QMutexLocker lock(&mutex);
+                ++counts[path];
+            }
+            return DecodeForDisplay(path, options, &cancel);
+        });
     }
 };
 
@@ -324,7 +324,7 @@ TEST(PictureDisplay, AFittedViewDecodesNoLargerThanItsPanelAndFullPixelsOnDemand
     struct {
         QSize panel, shown;
     } cases[] = {
-        {{400, 300}, {400, 300}},   {{150, 150}, {200, 150}},   {{800, 700}, {800, 600}},
+        {{400, 300}, {400, 300}},     {{150, 150}, {200, 150}}, {{800, 700}, {800, 600}},
         {{1000, 1000}, {1600, 1200}}, {{}, {1600, 1200}},
     };
     for (const auto& c : cases) {
@@ -335,7 +335,8 @@ TEST(PictureDisplay, AFittedViewDecodesNoLargerThanItsPanelAndFullPixelsOnDemand
         EXPECT_EQ(display.PictureSize(), QSize(1600, 1200));
         const QRgb right = display.ShownBitmap().pixel(display.ShownBitmap().width() * 3 / 4, 10);
         EXPECT_GT(qBlue(right), 200) << "the picture itself, reduced";
-        EXPECT_EQ(display.Bitmap().size(), QSize(1600, 1200)) << "whoever asks for the work bitmap gets every pixel";
+        EXPECT_EQ(display.Bitmap().size(), QSize(1600, 1200))
+            << "whoever asks for the work bitmap gets every pixel";
         EXPECT_EQ(display.ShownScale(), 1);
     }
 }
@@ -348,9 +349,18 @@ TEST(PictureDisplay, OneToOneAndZoomGetFullPixels) {
         const char* what;
         std::function<void(TPictureDisplay&)> act;
     } cases[] = {
-        {"one to one", [](TPictureDisplay& d) { d.SetOneToOne(); }},
-        {"zoom", [](TPictureDisplay& d) { d.ZoomIn(); }},
-        {"waiting for the picture", [](TPictureDisplay& d) { d.WaitForPicture(); }},
+        {"one to one",
+         [](TPictureDisplay& d) {
+             d.SetOneToOne();
+         }},
+        {"zoom",
+         [](TPictureDisplay& d) {
+             d.ZoomIn();
+         }},
+        {"waiting for the picture",
+         [](TPictureDisplay& d) {
+             d.WaitForPicture();
+         }},
     };
     for (const auto& c : cases) {
         for (bool background : {false, true}) {
@@ -379,7 +389,8 @@ TEST(PictureDisplay, ACachedNeighbourIsShownAtOnceAndDroppedWhenItsFileChanges) 
     QTemporaryDir dir;
     TPicList list;
     for (int i = 0; i < 4; ++i)
-        list.AddFile(WritePicture(dir.filePath(QStringLiteral("p%1.jpg").arg(i)), 800, 600, Qt::red, Qt::blue));
+        list.AddFile(
+            WritePicture(dir.filePath(QStringLiteral("p%1.jpg").arg(i)), 800, 600, Qt::red, Qt::blue));
     const QString second = list.Pictures(1).FFileName;
     TPictureDisplay display;
     TDecodeCounter counter;
