@@ -68,8 +68,15 @@ void TDisplayView::ApplyView() {
 }
 
 void TDisplayView::TellPanelSize() {
-    // In device pixels: the picture is decoded no larger than it is drawn.
-    FDisplay.SetPanelSize(viewport()->size() * devicePixelRatio());
+    // In device pixels: the picture is decoded no larger than it is drawn. Before the view is
+    // first shown its size means nothing yet; the display then decodes full pixels.
+    if (isVisible())
+        FDisplay.SetPanelSize(viewport()->size() * devicePixelRatio());
+}
+
+void TDisplayView::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    TellPanelSize();
 }
 
 void TDisplayView::resizeEvent(QResizeEvent* event) {

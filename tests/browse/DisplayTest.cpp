@@ -1,4 +1,5 @@
 #include "browse/DisplayPainting.h"
+#include "browse/DisplayView.h"
 #include "browse/PictureDisplay.h"
 #include "catalogue/PicList.h"
 #include "imaging/JpegCodec.h"
@@ -420,4 +421,23 @@ TEST(PictureDisplay, ACachedNeighbourIsShownAtOnceAndDroppedWhenItsFileChanges) 
     const QRgb right = display.ShownBitmap().pixel(300, 10);
     EXPECT_GT(qGreen(right), 200);
     EXPECT_LT(qBlue(right), 60);
+}
+
+TEST(DisplayView, TheDisplayDecodesForThePanelItIsShownIn) {
+    QTemporaryDir dir;
+    TPicList list;
+    list.AddFile(WritePicture(dir.filePath(QStringLiteral("a.jpg")), 1600, 1200, Qt::red, Qt::blue));
+    TPictureDisplay display;
+    TDisplayView view(display);
+    view.resize(400, 300);
+    EXPECT_TRUE(display.PanelSize().isEmpty()) << "not shown yet: full pixels";
+    view.show();
+    const QSize panel = view.viewport()->size() * view.devicePixelRatio();
+    EXPECT_EQ(display.PanelSize(), panel);
+    display.ShowPicture(list, 0);
+    EXPECT_EQ(display.ShownScale(), TDisplayDecoder::ScaleFor({1600, 1200}, panel));
+    EXPECT_GT(display.ShownScale(), 1);
+    view.resize(1700, 1300);
+    EXPECT_EQ(display.ShownScale(), 1) << "a larger panel gets more pixels";
+    EXPECT_EQ(view.Surface()->size(), view.viewport()->size());
 }
