@@ -72,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     DecodePictureForDisplay(path, TDisplayDecodeOptions());
+    // The fitted view's reduced decode picks its scale from the header's sizes.
+    TDisplayDecodeOptions fitted;
+    fitted.fitInto = QSize(300, 200);
+    DecodeForDisplay(path, fitted);
     try {
         MakeThumb(path, 100, true);
     } catch (const std::exception&) {
