@@ -81,6 +81,7 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::ExifLevel0:
     case TCommand::ExifLevel1:
     case TCommand::ExifLevel2:
+    case TCommand::ExtrasOptions:
     case TCommand::About:
     case TCommand::SaveIt:
         s.enabled = true;

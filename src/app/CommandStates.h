@@ -51,6 +51,7 @@ enum class TCommand {
     ExifLevel0,
     ExifLevel1,
     ExifLevel2,
+    ExtrasOptions,
     About,
 };
 inline constexpr int kCommandCount = int(TCommand::About) + 1;

@@ -9,6 +9,7 @@
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "app/PrintingPages.h"
+#include "app/MainOptions.h"
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
 #include "browse/DisplayView.h"
@@ -287,6 +288,11 @@ void TForm1::ConnectCommands() {
     for (int level = 0; level < 3; ++level)
         a.SetHandler(TCommand(int(C::ExifLevel0) + level),
                      [level](bool) { WriteSetting(keys::ShowExif, level); });
+    FOptions = new TMainOptions(*this, *FDisplay, [this] {
+        if (FBrowse->ShowMode() == sm_Album && FShownAlbum)
+            SelectAlbumNode(FShownAlbum);
+    });
+    a.SetHandler(C::ExtrasOptions, [this](bool) { FOptions->Execute(); });
     a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
     // "Bild speichern" stores an edited picture; it gets its handler with the editing
     // commands, like the date, rotation and mirror commands with theirs.

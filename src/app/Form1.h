@@ -13,6 +13,7 @@ class TFileCommands;
 class TFolderHistory;
 class TMainActions;
 class TMainLayout;
+class TMainOptions;
 class TPictureDisplay;
 class TPrintingPages;
 class TThreadUpdateExifAndAlbChk;
@@ -41,6 +42,7 @@ public:
     TPictureDisplay& Display() { return *FDisplay; }
     TMainLayout& Layout() { return *FLayout; }
     TMainActions& Actions() { return *FActions; }
+    TMainOptions& Options() { return *FOptions; }
     TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
     // The folder the program starts in: the remembered one, unless it lies outside the base
     // folder; a folder that is gone gives way to its nearest existing parent.
@@ -86,6 +88,7 @@ private:
     TMainLayout* FLayout = nullptr;
     TMainActions* FActions = nullptr;
     TPrintingPages* FPrinting = nullptr;
+    TMainOptions* FOptions = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

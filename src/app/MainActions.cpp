@@ -85,6 +85,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     auto* exifGroup = new QActionGroup(this);
     for (QAction* a : ExifLevel)
         exifGroup->addAction(a);
+    ExtrasOptions = Make(TCommand::ExtrasOptions, "Einstellungen", "ActionExtrasOptions");
     About = Make(TCommand::About, "&Über ", "ActionAbout");
     About->setText(QStringLiteral("&Über ") + ProgramInfo().caption() + QStringLiteral("..."));
 
@@ -124,6 +125,9 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     picture->addAction(SavePicture);
     picture->addSeparator();
     FillPictureMenu(*picture);
+
+    QMenu* extras = bar->addMenu(QStringLiteral("E&xtras"));
+    extras->addAction(ExtrasOptions);
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->addAction(About);

@@ -64,6 +64,8 @@ public:
     QAction* NewFolder;
     // -- the metadata hint's detail level
     QAction* ExifLevel[3];
+    // -- extras
+    QAction* ExtrasOptions;
     QAction* About;
 
     QActionGroup* ViewGroup;

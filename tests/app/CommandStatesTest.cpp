@@ -93,6 +93,7 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"store, unchanged", C::SavePicture, shown, false},
         {"store, edited", C::SavePicture, modified, true},
         {"previous folder", C::PrevFolder, none, true},
+        {"options", C::ExtrasOptions, none, true},
         {"about", C::About, none, true},
         {"backup program without a folder", C::SaveIt, none, true},
         {"rename, no current cell", C::Rename, noCell, false},

@@ -254,6 +254,7 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionThumbsOutdated", 0, 1, 1, 1},
         {"ActionFolderNew", 1, 1, 1, 0},
         {"MeP1ToPictFolder", 0, 0, 0, 1},
+        {"ActionExtrasOptions", 1, 1, 1, 1},
         {"ActionAbout", 1, 1, 1, 1},
     };
     const QSet<QAction*> commands = MenuBarCommands(form);

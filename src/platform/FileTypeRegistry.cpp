@@ -1,0 +1,7 @@
+#include "platform/FileTypeRegistry.h"
+
+namespace lumo {
+
+TFileTypeRegistry::~TFileTypeRegistry() = default;
+
+} // namespace lumo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace lumo {
+
+// The desktop's choice of the program that opens a kind of picture file by default, for the
+// current user. Extensions are given without their dot ("jpg").
+class TFileTypeRegistry {
+public:
+    virtual ~TFileTypeRegistry();
+
+    // Whether files with this extension open with this program by default.
+    virtual bool IsRegistered(const QString& extension) = 0;
+    // Makes this program the user's default for the extension, replacing whatever program
+    // was the default before. False when the desktop could not be told.
+    virtual bool Register(const QString& extension) = 0;
+    // Takes this program back as the user's default; the desktop's own choice applies again
+    // (not a program the user had chosen before). False when the user's list could not be
+    // rewritten.
+    virtual bool Unregister(const QString& extension) = 0;
+};
+
+} // namespace lumo

@@ -1,0 +1,208 @@
+#include "platform/XdgFileTypes.h"
+
+#include "common/AtomicFile.h"
+#include "common/QtMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
+#include <optional>
+
+namespace lumo {
+
+namespace {
+
+constexpr int kXdgMimeTimeoutMs = 15000;
+
+// Runs xdg-mime and gives its output, or nothing when it could not run or failed.
+std::optional<QByteArray> RunXdgMime(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral("xdg-mime"), args);
+    if (!process.waitForStarted(kXdgMimeTimeoutMs)) {
+        qCWarning(lcLumo) << "xdg-mime could not be started:" << process.errorString();
+        return std::nullopt;
+    }
+    if (!process.waitForFinished(kXdgMimeTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        qCWarning(lcLumo) << "xdg-mime did not finish:" << args;
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qCWarning(lcLumo).noquote() << "xdg-mime" << args.join(u' ') << "failed:"
+                                    << QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+QString UserConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString UserDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// A path as one argument of an Exec line: as it is when it holds no character the line
+// reserves (xdg-mime itself reads only unquoted paths), else quoted with the characters the
+// quotes leave special escaped and then escaped once more as a desktop-entry string.
+QString ExecArgument(const QString& path) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString escaped = path;
+    escaped.replace(u'%', QStringLiteral("%%"));
+    if (std::none_of(path.begin(), path.end(), [](QChar c) { return reserved.contains(c); }))
+        return escaped;
+    QString quoted;
+    for (const QChar c : escaped) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+TXdgFileTypes::TXdgFileTypes(QString desktopFile, QString programFile)
+    : FDesktopFile(std::move(desktopFile)), FProgramFile(std::move(programFile)) {}
+
+QStringList TXdgFileTypes::MediaTypes(const QString& extension) {
+    const QString ext = extension.toLower();
+    if (ext == u"jpg" || ext == u"jpeg")
+        return {QStringLiteral("image/jpeg"), QStringLiteral("image/pjpeg")};
+    if (ext == u"gif")
+        return {QStringLiteral("image/gif")};
+    if (ext == u"bmp")
+        return {QStringLiteral("image/bmp"), QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
+    if (ext == u"png")
+        return {QStringLiteral("image/png")};
+    if (ext == u"emf")
+        return {QStringLiteral("image/emf"), QStringLiteral("image/x-emf")};
+    if (ext == u"wmf")
+        return {QStringLiteral("image/wmf"), QStringLiteral("image/x-wmf")};
+    return {};
+}
+
+bool TXdgFileTypes::IsRegistered(const QString& extension) {
+    const QStringList types = MediaTypes(extension);
+    if (types.isEmpty())
+        return false;
+    const auto out = RunXdgMime({QStringLiteral("query"), QStringLiteral("default"), types.front()});
+    return out && QString::fromUtf8(*out).trimmed() == FDesktopFile;
+}
+
+bool TXdgFileTypes::Register(const QString& extension) {
+    const QStringList types = MediaTypes(extension);
+    if (types.isEmpty() || !EnsureDesktopEntry())
+        return false;
+    return RunXdgMime(QStringList{QStringLiteral("default"), FDesktopFile} + types).has_value();
+}
+
+bool TXdgFileTypes::Unregister(const QString& extension) {
+    const QStringList types = MediaTypes(extension);
+    if (types.isEmpty())
+        return false;
+    bool ok = true;
+    // The user's list, and the older place in the user's applications folder some desktops
+    // still write.
+    for (const QString& path : {UserConfigFolder() + QStringLiteral("/mimeapps.list"),
+                                UserDataFolder() + QStringLiteral("/applications/mimeapps.list")}) {
+        QFile file(path);
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly)) {
+            ok = false;
+            continue;
+        }
+        const QByteArray before = file.readAll();
+        file.close();
+        const QByteArray after = WithoutDefault(before, FDesktopFile, types);
+        if (after == before)
+            continue;
+        QString error;
+        if (!WriteFileAtomically(path, after, &error)) {
+            qCWarning(lcLumo).noquote() << "cannot rewrite" << path << error;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+QString TXdgFileTypes::FindDesktopEntry() const {
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString path = folder + QStringLiteral("/applications/") + FDesktopFile;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+QByteArray TXdgFileTypes::UserDesktopEntry(const QString& programFile) {
+    QStringList types;
+    for (const char* ext : {"jpg", "gif", "bmp", "png", "emf", "wmf"})
+        types += MediaTypes(QString::fromLatin1(ext));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Vandor Lumo\n"
+                                        "Comment=Fotos ordnen, ansehen und beschriften\n"
+                                        "Exec=%1 %f\n"
+                                        "Icon=brimlo\n"
+                                        "Terminal=false\n"
+                                        "NoDisplay=true\n"
+                                        "MimeType=%2;\n")
+                             .arg(ExecArgument(programFile), types.join(u';'));
+    return text.toUtf8();
+}
+
+QByteArray TXdgFileTypes::WithoutDefault(const QByteArray& mimeapps, const QString& desktopFile,
+                                         const QStringList& types) {
+    const QByteArray entry = desktopFile.toUtf8();
+    QList<QByteArray> lines = mimeapps.split('\n');
+    bool inDefaults = false;
+    bool changed = false;
+    for (auto it = lines.begin(); it != lines.end();) {
+        const QByteArray trimmed = it->trimmed();
+        if (trimmed.startsWith('[')) {
+            inDefaults = trimmed == "[Default Applications]";
+        } else if (inDefaults) {
+            const int eq = trimmed.indexOf('=');
+            if (eq > 0 && types.contains(QString::fromUtf8(trimmed.left(eq).trimmed()))) {
+                QList<QByteArray> apps = trimmed.mid(eq + 1).split(';');
+                const qsizetype before = apps.size();
+                apps.removeAll(entry);
+                if (apps.size() != before) {
+                    changed = true;
+                    apps.removeAll(QByteArray());
+                    if (apps.isEmpty()) {
+                        it = lines.erase(it);
+                        continue;
+                    }
+                    *it = trimmed.left(eq) + '=' + apps.join(';') + (trimmed.endsWith(';') ? ";" : "");
+                }
+            }
+        }
+        ++it;
+    }
+    return changed ? lines.join('\n') : mimeapps;
+}
+
+bool TXdgFileTypes::EnsureDesktopEntry() {
+    if (!FindDesktopEntry().isEmpty())
+        return true;
+    const QString folder = UserDataFolder() + QStringLiteral("/applications");
+    if (!QDir().mkpath(folder))
+        return false;
+    QString error;
+    if (!WriteFileAtomically(folder + u'/' + FDesktopFile, UserDesktopEntry(FProgramFile), &error)) {
+        qCWarning(lcLumo).noquote() << "cannot write the desktop entry:" << error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace lumo

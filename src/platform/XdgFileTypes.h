@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/FileTypeRegistry.h"
+
+#include <QStringList>
+
+namespace lumo {
+
+// The freedesktop registration: the program's desktop entry (`desktopFile`, "brimlo.desktop")
+// names the picture types it opens; `xdg-mime default` makes it the user's default for a type
+// and `xdg-mime query default` tells which entry is the default. Taking the default back
+// removes the entry from the user's "mimeapps.list" (in the XDG config folder), so the
+// desktop's own choice applies again. Everything happens in the user's own folders; the
+// XDG_CONFIG_HOME and XDG_DATA_HOME of the process are honoured.
+class TXdgFileTypes : public TFileTypeRegistry {
+public:
+    // `programFile` is the program a desktop entry written by `Register` starts when no
+    // entry of that name is installed (a program run from its build folder).
+    TXdgFileTypes(QString desktopFile, QString programFile);
+
+    // The media types of an extension, the desktop's canonical name first and then the
+    // aliases a desktop entry should name too; empty for an extension the program does not open.
+    static QStringList MediaTypes(const QString& extension);
+
+    bool IsRegistered(const QString& extension) override;
+    // Writes a desktop entry into the user's applications folder first when none of that name
+    // can be found, since the desktop ignores a default naming an entry it does not know.
+    bool Register(const QString& extension) override;
+    bool Unregister(const QString& extension) override;
+
+    // The installed desktop entry of that name, searched in XDG_DATA_HOME and XDG_DATA_DIRS;
+    // empty when there is none.
+    QString FindDesktopEntry() const;
+    // The text of the entry written for a program that is not installed: hidden from the
+    // menus, starting `programFile` with the picture as its argument.
+    static QByteArray UserDesktopEntry(const QString& programFile);
+    // Removes `desktopFile` from the default of each of `types` in a "mimeapps.list" text;
+    // every other line stays as it was. Returns the text unchanged when it names none.
+    static QByteArray WithoutDefault(const QByteArray& mimeapps, const QString& desktopFile,
+                                     const QStringList& types);
+
+private:
+    bool EnsureDesktopEntry();
+
+    QString FDesktopFile;
+    QString FProgramFile;
+};
+
+} // namespace lumo

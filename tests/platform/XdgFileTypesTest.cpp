@@ -1,0 +1,196 @@
+#include "platform/XdgFileTypes.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::test;
+
+namespace {
+
+// Sets an environment variable for the lifetime of the guard.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const QByteArray& value)
+        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~TScopedEnv() {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// A private desktop: the user's config and data folders, and a system data folder in which
+// another picture viewer is installed and is the desktop's own choice for every type.
+class XdgFileTypes : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString config = dir.filePath(QStringLiteral("config"));
+    QString data = dir.filePath(QStringLiteral("data"));
+    QString system = dir.filePath(QStringLiteral("system"));
+    QString program = dir.filePath(QStringLiteral("bin/brimlo"));
+    TScopedEnv configHome{"XDG_CONFIG_HOME", config.toUtf8()};
+    TScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("sysconfig")).toUtf8()};
+    TScopedEnv dataHome{"XDG_DATA_HOME", data.toUtf8()};
+    TScopedEnv dataDirs{"XDG_DATA_DIRS", system.toUtf8()};
+    TScopedEnv desktop{"XDG_CURRENT_DESKTOP", "X-Generic"};
+    TXdgFileTypes types{QStringLiteral("brimlo.desktop"), program};
+
+    void SetUp() override {
+        if (!HaveProgram(QStringLiteral("xdg-mime")))
+            GTEST_SKIP() << "xdg-mime not installed";
+        QDir().mkpath(system + QStringLiteral("/applications"));
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        WriteAll(program, "#!/bin/sh\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteAll(system + QStringLiteral("/applications/other.desktop"),
+                 "[Desktop Entry]\nType=Application\nName=Anderer Betrachter\nExec=/bin/true %f\n"
+                 "MimeType=image/jpeg;image/png;image/gif;image/bmp;image/emf;image/wmf;\n");
+        WriteAll(
+            system + QStringLiteral("/applications/mimeinfo.cache"),
+            "[MIME Cache]\nimage/bmp=other.desktop;\nimage/emf=other.desktop;\nimage/gif=other.desktop;\n"
+            "image/jpeg=other.desktop;\nimage/png=other.desktop;\nimage/wmf=other.desktop;\n");
+    }
+
+    QString MimeApps() const { return QString::fromUtf8(ReadAll(config + QStringLiteral("/mimeapps.list"))); }
+    static QString DefaultOf(const char* type) {
+        return QString::fromUtf8(
+                   RunProgram(QStringLiteral("xdg-mime"),
+                              {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(type)})
+                       .out)
+            .trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(XdgFileTypes, CheckQueryAndUncheckInTheUsersOwnFolders) {
+    for (const char* ext : {"jpg", "jpeg", "gif", "bmp", "png", "emf", "wmf"})
+        EXPECT_FALSE(types.IsRegistered(QString::fromLatin1(ext))) << ext;
+
+    ASSERT_TRUE(types.Register(QStringLiteral("jpg")));
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("jpg")));
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("jpeg"))) << "one type, both extensions";
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("png")));
+    EXPECT_EQ(DefaultOf("image/jpeg"), QStringLiteral("brimlo.desktop"));
+    EXPECT_TRUE(MimeApps().contains(QStringLiteral("image/jpeg=brimlo.desktop"))) << MimeApps().toStdString();
+    // The program is not installed here: an entry of the user's own starts it.
+    const QString entry = QString::fromUtf8(ReadAll(data + QStringLiteral("/applications/brimlo.desktop")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=") + program + QStringLiteral(" %f")))
+        << entry.toStdString();
+
+    ASSERT_TRUE(types.Register(QStringLiteral("wmf")));
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("wmf")));
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("emf")));
+
+    ASSERT_TRUE(types.Unregister(QStringLiteral("jpg")));
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpg")));
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpeg")));
+    EXPECT_EQ(DefaultOf("image/jpeg"), QStringLiteral("other.desktop")) << "the desktop's own choice again";
+    EXPECT_FALSE(MimeApps().contains(QStringLiteral("image/jpeg="))) << MimeApps().toStdString();
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("wmf"))) << "another type stays";
+}
+
+TEST_F(XdgFileTypes, CheckingReplacesTheUsersChoiceAndUncheckingLeavesTheRestOfTheList) {
+    QDir().mkpath(config);
+    WriteAll(config + QStringLiteral("/mimeapps.list"), "[Default Applications]\n"
+                                                        "image/jpeg=other.desktop\n"
+                                                        "image/png=other.desktop\n"
+                                                        "\n"
+                                                        "[Added Associations]\n"
+                                                        "image/jpeg=brimlo.desktop;other.desktop;\n");
+    ASSERT_TRUE(types.Register(QStringLiteral("jpg")));
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("jpg")));
+    EXPECT_FALSE(MimeApps().contains(QStringLiteral("image/jpeg=other.desktop\n")));
+
+    ASSERT_TRUE(types.Unregister(QStringLiteral("jpg")));
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpg")));
+    EXPECT_EQ(MimeApps(), QStringLiteral("[Default Applications]\n"
+                                         "image/png=other.desktop\n"
+                                         "\n"
+                                         "[Added Associations]\n"
+                                         "image/jpeg=brimlo.desktop;other.desktop;\n"))
+        << "the former choice is not brought back; other lines stay as they were";
+}
+
+TEST_F(XdgFileTypes, AnInstalledEntryIsUsedAsItIs) {
+    const QString installed = system + QStringLiteral("/applications/brimlo.desktop");
+    WriteAll(installed, "[Desktop Entry]\nType=Application\nName=Vandor Lumo\nExec=" + program.toUtf8() +
+                            " %f\nMimeType=image/png;\n");
+    EXPECT_EQ(types.FindDesktopEntry(), installed);
+    ASSERT_TRUE(types.Register(QStringLiteral("png")));
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("png")));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/applications/brimlo.desktop")));
+}
+
+TEST(XdgFileTypesText, UncheckingRemovesOnlyOurEntryOfTheDefaults) {
+    const QStringList jpeg{QStringLiteral("image/jpeg"), QStringLiteral("image/pjpeg")};
+    const struct {
+        const char* what;
+        QByteArray before, after;
+    } cases[] = {
+        {"our line goes", "[Default Applications]\nimage/jpeg=brimlo.desktop\nimage/png=x.desktop\n",
+         "[Default Applications]\nimage/png=x.desktop\n"},
+        {"an alias goes too", "[Default Applications]\nimage/pjpeg=brimlo.desktop;\n",
+         "[Default Applications]\n"},
+        {"others in the list stay", "[Default Applications]\nimage/jpeg=brimlo.desktop;x.desktop;\n",
+         "[Default Applications]\nimage/jpeg=x.desktop;\n"},
+        {"another program's default stays", "[Default Applications]\nimage/jpeg=x.desktop\n",
+         "[Default Applications]\nimage/jpeg=x.desktop\n"},
+        {"another type stays", "[Default Applications]\nimage/png=brimlo.desktop\n",
+         "[Default Applications]\nimage/png=brimlo.desktop\n"},
+        {"other sections stay", "[Added Associations]\nimage/jpeg=brimlo.desktop;\n",
+         "[Added Associations]\nimage/jpeg=brimlo.desktop;\n"},
+        {"a similar name stays", "[Default Applications]\nimage/jpeg=brimlo.desktop.old\n",
+         "[Default Applications]\nimage/jpeg=brimlo.desktop.old\n"},
+        {"comments and blank lines stay",
+         "# mine\n[Default Applications]\n\nimage/jpeg=brimlo.desktop\n# end\n",
+         "# mine\n[Default Applications]\n\n# end\n"},
+        {"no final line break", "[Default Applications]\nimage/gif=a.desktop\nimage/jpeg=brimlo.desktop",
+         "[Default Applications]\nimage/gif=a.desktop"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TXdgFileTypes::WithoutDefault(c.before, QStringLiteral("brimlo.desktop"), jpeg), c.after)
+            << c.what;
+}
+
+TEST(XdgFileTypesText, TheUsersEntryStartsTheProgramWithThePicture) {
+    const struct {
+        QString program;
+        QString exec;
+    } cases[] = {
+        {QStringLiteral("/opt/lumo/bin/brimlo"), QStringLiteral("Exec=/opt/lumo/bin/brimlo %f\n")},
+        {QStringLiteral("/home/a b/brimlo"), QStringLiteral("Exec=\"/home/a b/brimlo\" %f\n")},
+        {QStringLiteral("/x/100%/brimlo"), QStringLiteral("Exec=/x/100%%/brimlo %f\n")},
+        {QStringLiteral("/x/$a\"b/brimlo"), QStringLiteral("Exec=\"/x/\\\\$a\\\\\"b/brimlo\" %f\n")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QByteArray entry = TXdgFileTypes::UserDesktopEntry(c.program);
+        EXPECT_TRUE(QString::fromUtf8(entry).contains(c.exec)) << entry.toStdString();
+        if (HaveProgram(QStringLiteral("desktop-file-validate"))) {
+            const QString file = dir.filePath(QStringLiteral("brimlo.desktop"));
+            WriteAll(file, entry);
+            const auto r = RunProgram(QStringLiteral("desktop-file-validate"), {file});
+            EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+    }
+    for (const char* ext : {"jpg", "gif", "bmp", "png", "emf", "wmf"})
+        for (const QString& type : TXdgFileTypes::MediaTypes(QString::fromLatin1(ext)))
+            EXPECT_TRUE(QString::fromUtf8(TXdgFileTypes::UserDesktopEntry(QStringLiteral("/p")))
+                            .contains(type + u';'))
+                << ext;
+}
