@@ -125,9 +125,12 @@ void TOptionsModel::PlaySoundTitle(int index) {
 }
 
 const QStringList& TOptionsModel::FileExtensions() {
-    static const QStringList extensions{
-        QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"), QStringLiteral(".bmp"),
-        QStringLiteral(".png"), QStringLiteral(".emf"),  QStringLiteral(".wmf")};
+    static const QStringList extensions = [] {
+        QStringList dotted;
+        for (const QString& ext : RegistrableExtensions())
+            dotted << u'.' + ext;
+        return dotted;
+    }();
     return extensions;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 namespace lumo {
 
@@ -20,5 +20,9 @@ public:
     // rewritten.
     virtual bool Unregister(const QString& extension) = 0;
 };
+
+// The extensions the program offers to open by default, without dots, in the order the
+// options show them.
+const QStringList& RegistrableExtensions();
 
 } // namespace lumo

@@ -12,65 +12,27 @@ using namespace lumo::test;
 
 namespace {
 
-// Sets an environment variable for the lifetime of the guard.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const QByteArray& value)
-        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~TScopedEnv() {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    bool FHad;
-    QByteArray FOld;
-};
-
-// A private desktop: the user's config and data folders, and a system data folder in which
-// another picture viewer is installed and is the desktop's own choice for every type.
 class XdgFileTypes : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString config = dir.filePath(QStringLiteral("config"));
-    QString data = dir.filePath(QStringLiteral("data"));
-    QString system = dir.filePath(QStringLiteral("system"));
+    TPrivateDesktop desktop{dir.path()};
+    QString config = desktop.config;
+    QString data = desktop.data;
+    QString system = desktop.system;
     QString program = dir.filePath(QStringLiteral("bin/brimlo"));
-    TScopedEnv configHome{"XDG_CONFIG_HOME", config.toUtf8()};
-    TScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("sysconfig")).toUtf8()};
-    TScopedEnv dataHome{"XDG_DATA_HOME", data.toUtf8()};
-    TScopedEnv dataDirs{"XDG_DATA_DIRS", system.toUtf8()};
-    TScopedEnv desktop{"XDG_CURRENT_DESKTOP", "X-Generic"};
     TXdgFileTypes types{QStringLiteral("brimlo.desktop"), program};
 
     void SetUp() override {
         if (!HaveProgram(QStringLiteral("xdg-mime")))
             GTEST_SKIP() << "xdg-mime not installed";
-        QDir().mkpath(system + QStringLiteral("/applications"));
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         WriteAll(program, "#!/bin/sh\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        WriteAll(system + QStringLiteral("/applications/other.desktop"),
-                 "[Desktop Entry]\nType=Application\nName=Anderer Betrachter\nExec=/bin/true %f\n"
-                 "MimeType=image/jpeg;image/png;image/gif;image/bmp;image/emf;image/wmf;\n");
-        WriteAll(
-            system + QStringLiteral("/applications/mimeinfo.cache"),
-            "[MIME Cache]\nimage/bmp=other.desktop;\nimage/emf=other.desktop;\nimage/gif=other.desktop;\n"
-            "image/jpeg=other.desktop;\nimage/png=other.desktop;\nimage/wmf=other.desktop;\n");
     }
 
-    QString MimeApps() const { return QString::fromUtf8(ReadAll(config + QStringLiteral("/mimeapps.list"))); }
+    QString MimeApps() const { return desktop.MimeApps(); }
     static QString DefaultOf(const char* type) {
-        return QString::fromUtf8(
-                   RunProgram(QStringLiteral("xdg-mime"),
-                              {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(type)})
-                       .out)
-            .trimmed();
+        return TPrivateDesktop::DefaultOf(QString::fromLatin1(type));
     }
 };
 

@@ -131,4 +131,42 @@ TWatchdog::~TWatchdog() {
     FThread.join();
 }
 
+TScopedEnv::TScopedEnv(const char* name, const QByteArray& value)
+    : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {
+    qputenv(name, value);
+}
+
+TScopedEnv::~TScopedEnv() {
+    if (FHad)
+        qputenv(FName, FOld);
+    else
+        qunsetenv(FName);
+}
+
+TPrivateDesktop::TPrivateDesktop(const QString& root)
+    : config(root + QStringLiteral("/config")), data(root + QStringLiteral("/data")),
+      system(root + QStringLiteral("/system")), FConfigHome("XDG_CONFIG_HOME", config.toUtf8()),
+      FConfigDirs("XDG_CONFIG_DIRS", (root + QStringLiteral("/sysconfig")).toUtf8()),
+      FDataHome("XDG_DATA_HOME", data.toUtf8()), FDataDirs("XDG_DATA_DIRS", system.toUtf8()),
+      FDesktop("XDG_CURRENT_DESKTOP", "X-Generic") {
+    QDir().mkpath(system + QStringLiteral("/applications"));
+    WriteAll(system + QStringLiteral("/applications/other.desktop"),
+             "[Desktop Entry]\nType=Application\nName=Anderer Betrachter\nExec=/bin/true %f\n"
+             "MimeType=image/jpeg;image/png;image/gif;image/bmp;image/emf;image/wmf;\n");
+    WriteAll(system + QStringLiteral("/applications/mimeinfo.cache"),
+             "[MIME Cache]\nimage/bmp=other.desktop;\nimage/emf=other.desktop;\nimage/gif=other.desktop;\n"
+             "image/jpeg=other.desktop;\nimage/png=other.desktop;\nimage/wmf=other.desktop;\n");
+}
+
+QString TPrivateDesktop::MimeApps() const {
+    return QString::fromUtf8(ReadAll(config + QStringLiteral("/mimeapps.list")));
+}
+
+QString TPrivateDesktop::DefaultOf(const QString& type) {
+    return QString::fromUtf8(RunProgram(QStringLiteral("xdg-mime"),
+                                        {QStringLiteral("query"), QStringLiteral("default"), type})
+                                 .out)
+        .trimmed();
+}
+
 } // namespace lumo::test

@@ -75,6 +75,38 @@ private:
     std::thread FThread;
 };
 
+// Sets an environment variable for the lifetime of the guard (programs started meanwhile
+// inherit it).
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const QByteArray& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// A desktop of folders of its own below `root`: the user's config and data folders
+// ("config", "data") and a system data folder ("system") in which another picture viewer,
+// "other.desktop", is installed and is the desktop's own choice for every picture type.
+class TPrivateDesktop {
+public:
+    explicit TPrivateDesktop(const QString& root);
+
+    QString config, data, system;
+    // The user's "mimeapps.list" as it is now.
+    QString MimeApps() const;
+    // What `xdg-mime query default` says for a type.
+    static QString DefaultOf(const QString& type);
+
+private:
+    TScopedEnv FConfigHome, FConfigDirs, FDataHome, FDataDirs, FDesktop;
+};
+
 } // namespace lumo::test
 
 // Skips the current test when the shared real test files are not present.
