@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config clang
+  # the Debian package: dependencies from the linked libraries (dpkg-shlibdeps), ELF detection
+  dpkg-dev file
   googletest libgtest-dev libbenchmark-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
@@ -17,8 +19,8 @@ packages=(
   libwmf-dev libemf2svg-dev libsane-dev
   # fonts the WMF renderer draws text with
   gsfonts
-  # desktop integration
-  dbus xdg-utils desktop-file-utils
+  # desktop integration; man checks the companion's manual page
+  dbus xdg-utils desktop-file-utils man-db
   # real-window checks
   xvfb xauth xdotool
   # test oracles and fonts ("Arial" resolves to Liberation Sans)

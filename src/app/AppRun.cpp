@@ -7,6 +7,7 @@
 #include "app/MsgBoxWin.h"
 #include "common/ErrorHandler.h"
 #include "common/Errors.h"
+#include "common/ProgramFiles.h"
 #include "common/ProgramInfo.h"
 #include "common/QtMessages.h"
 #include "platform/LibraryOutputFilter.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -26,9 +28,12 @@ namespace lumo {
 namespace {
 
 void LoadGermanTranslations(QApplication& app) {
-    // Standard dialogs (file pickers, printing) speak German like the rest of the program.
+    // Standard dialogs (file pickers, the colour chooser, printing) speak German like the rest
+    // of the program: with Qt's own translations where Qt keeps them, else with the copy
+    // installed with the program.
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(ProgramDataFile(QStringLiteral("translations/qtbase_de.qm"))))
         app.installTranslator(translator);
 }
 
@@ -42,6 +47,11 @@ int RunDesktopProgram(int argc, char** argv) {
     QCoreApplication::setApplicationName(ProgramInfo().programName);
     QCoreApplication::setApplicationVersion(ProgramInfo().versionText);
     LoadGermanTranslations(app);
+    // The desktop entry and the icon the desktop shows for the windows (the icon is built
+    // into the executable for a program run from its build folder).
+    QGuiApplication::setDesktopFileName(QStringLiteral("brimlo"));
+    app.setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("brimlo"), QIcon(QStringLiteral(":/icons/brimlo.svg"))));
 
     auto* msgBox = new TMsgBoxWin;
     SetMsgBox(std::unique_ptr<TMsgBox>(msgBox));

@@ -2,7 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/FileNames.h"
-#include "common/ProgramInfo.h"
+#include "common/ProgramFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -73,7 +73,7 @@ void SetMetafileHelperPath(const QString& path) {
 QString MetafileHelperPath() {
     if (!HelperPath().isEmpty())
         return HelperPath();
-    return ProgramInfo().programFolder + QStringLiteral("brimlo-metafile");
+    return ProgramHelperFile(QStringLiteral("brimlo-metafile"));
 }
 
 std::optional<QSize> MetafileHeaderSize(const QByteArray& head) {

@@ -8,8 +8,8 @@
 namespace lumo {
 
 // WMF and EMF pictures. Metafile libraries are fragile on damaged files, so rendering
-// happens in the helper program "brimlo-metafile" beside the executable: a damaged file
-// can end that process, never the program.
+// happens in the helper program "brimlo-metafile" (beside the executable, or in the
+// installed program's helper folder): a damaged file can end that process, never the program.
 
 // The nominal size in pixels at 96 DPI: an EMF's frame, a placeable WMF's bounding box.
 // For a WMF without placeable header the helper measures it. Nothing when the file is no
