@@ -8,11 +8,11 @@ set(CPACK_PACKAGE_NAME brimlo)
 set(CPACK_PACKAGE_VENDOR Vandor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vandor Lumo: Fotos ordnen, ansehen und beschriften")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vandor Lumo: Fotos ordnen, ansehen und beschriften
- Zeigt Ordner mit Fotos als Miniaturen neben Ordner- und Albumbaum, zeigt Bilder
- eingepasst oder im Vollbild, bearbeitet Titel, Stichwörter und Bewertung in
- JPEG-Dateien, findet Bilder über ihre Metadaten und sammelt sie in Alben.
- Dazu der Befehlszeilenbegleiter brimlo-tool.")
+# The long description below the summary line; CPack indents its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zeigt Ordner mit Fotos als Miniaturen neben Ordner- und Albumbaum, zeigt Bilder
+eingepasst oder im Vollbild, bearbeitet Titel, Stichwörter und Bewertung in
+JPEG-Dateien, findet Bilder über ihre Metadaten und sammelt sie in Alben.
+Dazu der Befehlszeilenbegleiter brimlo-tool.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vandor Lumo <lumo@vandor.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,15 +1,14 @@
 // Renders the program's SVG icon into a PNG of one size, for the size folders of the icon
 // theme. Usage: brimlo-icon-render ICON.svg SIZE OUT.png
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Shapes and gradients only: no fonts, so no display and no graphical application.
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const int size = args.size() == 4 ? args[2].toInt() : 0;
     if (size <= 0) {
