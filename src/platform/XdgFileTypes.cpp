@@ -47,6 +47,22 @@ QString UserDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+// The user's lists of default programs: the one in the config folder, and the older place
+// in the user's applications folder some desktops still write.
+QStringList UserLists() {
+    return {UserConfigFolder() + QStringLiteral("/mimeapps.list"),
+            UserDataFolder() + QStringLiteral("/applications/mimeapps.list")};
+}
+
+// The programs a "mimeapps.list" line gives, when it is a line of the defaults for one of
+// `types`.
+std::optional<QList<QByteArray>> DefaultsLine(const QByteArray& trimmed, const QStringList& types, int* eq) {
+    *eq = trimmed.indexOf('=');
+    if (*eq <= 0 || !types.contains(QString::fromUtf8(trimmed.left(*eq).trimmed())))
+        return std::nullopt;
+    return trimmed.mid(*eq + 1).split(';');
+}
+
 // A path as one argument of an Exec line: as it is when it holds no character the line
 // reserves (xdg-mime itself reads only unquoted paths), else quoted with the characters the
 // quotes leave special escaped and then escaped once more as a desktop-entry string.
@@ -92,6 +108,13 @@ bool TXdgFileTypes::IsRegistered(const QString& extension) {
     const QStringList types = MediaTypes(extension);
     if (types.isEmpty())
         return false;
+    const QStringList lists = UserLists();
+    const bool chosen = std::any_of(lists.begin(), lists.end(), [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && NamesDefault(file.readAll(), FDesktopFile, types.front());
+    });
+    if (!chosen)
+        return false;
     const auto out = RunXdgMime({QStringLiteral("query"), QStringLiteral("default"), types.front()});
     return out && QString::fromUtf8(*out).trimmed() == FDesktopFile;
 }
@@ -108,10 +131,7 @@ bool TXdgFileTypes::Unregister(const QString& extension) {
     if (types.isEmpty())
         return false;
     bool ok = true;
-    // The user's list, and the older place in the user's applications folder some desktops
-    // still write.
-    for (const QString& path : {UserConfigFolder() + QStringLiteral("/mimeapps.list"),
-                                UserDataFolder() + QStringLiteral("/applications/mimeapps.list")}) {
+    for (const QString& path : UserLists()) {
         QFile file(path);
         if (!file.exists())
             continue;
@@ -170,9 +190,9 @@ QByteArray TXdgFileTypes::WithoutDefault(const QByteArray& mimeapps, const QStri
         if (trimmed.startsWith('[')) {
             inDefaults = trimmed == "[Default Applications]";
         } else if (inDefaults) {
-            const int eq = trimmed.indexOf('=');
-            if (eq > 0 && types.contains(QString::fromUtf8(trimmed.left(eq).trimmed()))) {
-                QList<QByteArray> apps = trimmed.mid(eq + 1).split(';');
+            int eq = 0;
+            if (auto line = DefaultsLine(trimmed, types, &eq)) {
+                QList<QByteArray>& apps = *line;
                 const qsizetype before = apps.size();
                 apps.removeAll(entry);
                 if (apps.size() != before) {
@@ -189,6 +209,21 @@ QByteArray TXdgFileTypes::WithoutDefault(const QByteArray& mimeapps, const QStri
         ++it;
     }
     return changed ? lines.join('\n') : mimeapps;
+}
+
+bool TXdgFileTypes::NamesDefault(const QByteArray& mimeapps, const QString& desktopFile,
+                                 const QString& type) {
+    bool inDefaults = false;
+    for (const QByteArray& line : mimeapps.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        int eq = 0;
+        if (trimmed.startsWith('['))
+            inDefaults = trimmed == "[Default Applications]";
+        else if (inDefaults)
+            if (auto apps = DefaultsLine(trimmed, {type}, &eq); apps && apps->contains(desktopFile.toUtf8()))
+                return true;
+    }
+    return false;
 }
 
 bool TXdgFileTypes::EnsureDesktopEntry() {

@@ -22,6 +22,10 @@ public:
     // aliases a desktop entry should name too; empty for an extension the program does not open.
     static QStringList MediaTypes(const QString& extension);
 
+    // Registered: `xdg-mime query default` names the entry, and the user's own list names it
+    // as the default, so the mark shows the user's choice. (Without any choice the desktop may
+    // still pick the program on its own, as the first of those that open the type; that
+    // cannot be taken back, so it is not shown as a choice.)
     bool IsRegistered(const QString& extension) override;
     // Writes a desktop entry into the user's applications folder first when none of that name
     // can be found, since the desktop ignores a default naming an entry it does not know.
@@ -34,6 +38,8 @@ public:
     // The text of the entry written for a program that is not installed: hidden from the
     // menus, starting `programFile` with the picture as its argument.
     static QByteArray UserDesktopEntry(const QString& programFile);
+    // Whether a "mimeapps.list" text names `desktopFile` among the defaults of `type`.
+    static bool NamesDefault(const QByteArray& mimeapps, const QString& desktopFile, const QString& type);
     // Removes `desktopFile` from the default of each of `types` in a "mimeapps.list" text;
     // every other line stays as it was. Returns the text unchanged when it names none.
     static QByteArray WithoutDefault(const QByteArray& mimeapps, const QString& desktopFile,

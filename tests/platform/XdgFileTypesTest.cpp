@@ -128,6 +128,46 @@ TEST(XdgFileTypesText, UncheckingRemovesOnlyOurEntryOfTheDefaults) {
             << c.what;
 }
 
+TEST(XdgFileTypesText, TheUsersListNamesTheDefault) {
+    const struct {
+        const char* what;
+        QByteArray list;
+        bool names;
+    } cases[] = {
+        {"the default", "[Default Applications]\nimage/jpeg=brimlo.desktop\n", true},
+        {"among several", "[Default Applications]\nimage/jpeg=x.desktop;brimlo.desktop;\n", true},
+        {"another program", "[Default Applications]\nimage/jpeg=x.desktop\n", false},
+        {"another type", "[Default Applications]\nimage/png=brimlo.desktop\n", false},
+        {"an alias is another key", "[Default Applications]\nimage/pjpeg=brimlo.desktop\n", false},
+        {"only associated", "[Added Associations]\nimage/jpeg=brimlo.desktop;\n", false},
+        {"after another section",
+         "[Default Applications]\n[Removed Associations]\nimage/jpeg=brimlo.desktop\n", false},
+        {"a similar name", "[Default Applications]\nimage/jpeg=brimlo.desktop.old\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TXdgFileTypes::NamesDefault(c.list, QStringLiteral("brimlo.desktop"),
+                                              QStringLiteral("image/jpeg")),
+                  c.names)
+            << c.what;
+}
+
+TEST_F(XdgFileTypes, TheDesktopsOwnPickIsNoChoiceOfTheUser) {
+    // The program installed and first among those that open the type: the desktop picks it
+    // without anyone choosing it, and nothing can take that back.
+    WriteAll(system + QStringLiteral("/applications/brimlo.desktop"),
+             "[Desktop Entry]\nType=Application\nName=Vandor Lumo\nExec=" + program.toUtf8() +
+                 " %f\nMimeType=image/jpeg;\n");
+    WriteAll(system + QStringLiteral("/applications/mimeinfo.cache"),
+             "[MIME Cache]\nimage/jpeg=brimlo.desktop;other.desktop;\n");
+    ASSERT_EQ(DefaultOf("image/jpeg"), QStringLiteral("brimlo.desktop"));
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpg")));
+    ASSERT_TRUE(types.Register(QStringLiteral("jpg")));
+    EXPECT_TRUE(types.IsRegistered(QStringLiteral("jpg")));
+    ASSERT_TRUE(types.Unregister(QStringLiteral("jpg")));
+    EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpg")));
+}
+
 TEST(XdgFileTypesText, TheUsersEntryStartsTheProgramWithThePicture) {
     const struct {
         QString program;
