@@ -3,11 +3,10 @@
 #include "common/Arith.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
-#include "common/ProgramInfo.h"
+#include "common/ProgramFiles.h"
 #include "platform/AppFolders.h"
 #include "settings/IniStream.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
@@ -191,12 +190,7 @@ QString UserLabelFormsFile() {
 }
 
 QString InstalledLabelFormsFile() {
-    // Installed in <prefix>/share/brimlo beside <prefix>/bin; the build tree is laid out alike.
-    const QString shared = QDir(ProgramInfo().programFolder + QStringLiteral("../share/brimlo/"))
-                               .absoluteFilePath(kLabelFormsFileName);
-    if (QFileInfo::exists(shared))
-        return shared;
-    return ProgramInfo().programFolder + kLabelFormsFileName;
+    return ProgramDataFile(kLabelFormsFileName);
 }
 
 QString LabelFormsFile() {
