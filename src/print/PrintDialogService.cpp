@@ -55,9 +55,11 @@ void SetUpProgramPrinter(QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setResolution(300);
+    // The documents folder when the user has one; the print dialog refuses a file in a folder
+    // that does not exist.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    printer.setOutputFileName(
-        QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(QStringLiteral("Übersicht.pdf")));
+    const QString folder = !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Übersicht.pdf")));
 }
 
 } // namespace lumo
