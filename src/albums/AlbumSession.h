@@ -22,6 +22,8 @@ public:
     TAlbumTreeController& Controller() { return FController; }
     // The base folder for pictures and albums, with a trailing separator.
     const QString& AlbumFolder() const { return FAlbumFolder; }
+    // The list of background music for every folder, in the base folder.
+    QString BackgroundSoundFile() const { return FAlbumFolder + QStringLiteral("bgsound.txt"); }
 
     // Reads the base folder from the settings (default: the user's pictures folder) and
     // loads its album file when there is one. A broken file is reported; what could be

@@ -501,4 +501,32 @@ QStringList AlbumPicturesToShow(const TAlbumNode& node, int showSubAlb) {
     return collected.ToStringList();
 }
 
+TAlbumNode* FindAlbum(const TAlbumTree& tree, const QString& pathOrName, bool* ambiguous) {
+    if (ambiguous)
+        *ambiguous = false;
+    QString path = pathOrName;
+    path.replace(u'/', u'\\');
+    TAlbumNode* caseless = nullptr;
+    QList<TAlbumNode*> named;
+    TAlbumNode* exact = nullptr;
+    tree.ForEach([&](TAlbumNode& n) {
+        const QString p = n.Path();
+        if (!exact && p == path)
+            exact = &n;
+        if (!caseless && p.compare(path, Qt::CaseInsensitive) == 0)
+            caseless = &n;
+        if (n.Text().compare(pathOrName, Qt::CaseInsensitive) == 0)
+            named << &n;
+    });
+    if (exact)
+        return exact;
+    if (caseless)
+        return caseless;
+    if (named.size() == 1)
+        return named.front();
+    if (ambiguous)
+        *ambiguous = named.size() > 1;
+    return nullptr;
+}
+
 } // namespace lumo

@@ -16,6 +16,11 @@ namespace lumo {
 // (keeping only what all of them hold), 2 also all pictures of the albums below it.
 QStringList AlbumPicturesToShow(const TAlbumNode& node, int showSubAlb);
 
+// The album named by its Path ("Urlaub\2017"; "/" may stand for "\"), or, failing that,
+// by its own name when exactly one album has it; nothing otherwise. `ambiguous` tells
+// whether several albums had that name.
+TAlbumNode* FindAlbum(const TAlbumTree& tree, const QString& pathOrName, bool* ambiguous = nullptr);
+
 // A problem with an album file; the text is shown to the user.
 class EAlbumError : public ELumoError {
 public:

@@ -1,12 +1,16 @@
 #include "albums/AlbumTreeView.h"
 
+#include "albums/AlbumDrop.h"
 #include "albums/AlbumTree.h"
 #include "albums/AlbumTreeController.h"
 #include "albums/AlbumTreeModel.h"
+#include "common/DragMime.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -21,6 +25,12 @@ TAlbumTreeView::TAlbumTreeView(TAlbumTreeController& controller, QWidget* parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     FModel->SetAlbumIcon(AlbumIcon(0));
     setModel(FModel);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    FTimerTreeOpen.setSingleShot(true);
+    FTimerTreeOpen.setInterval(kExpandDelayMs);
+    connect(&FTimerTreeOpen, &QTimer::timeout, this, &TAlbumTreeView::ExpandRestingNode);
 
     connect(FModel, &QAbstractItemModel::modelReset, this, &TAlbumTreeView::ApplyTreeState);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) {
@@ -116,6 +126,137 @@ void TAlbumTreeView::mousePressEvent(QMouseEvent* event) {
         emit ShowAlbumRequested(FTree.First());
     else if (hit.isValid() && visualRect(hit).contains(event->position().toPoint()))
         emit ShowAlbumRequested(FTree.Selected());
+}
+
+// -- dragging
+
+void TAlbumTreeView::startDrag(Qt::DropActions) {
+    TAlbumNode* node = FModel->NodeOf(currentIndex());
+    if (!node)
+        return;
+    FDraggingAlbumNode = node;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kAlbumMime), node->Path().toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    FDraggingAlbumNode = nullptr;
+}
+
+bool TAlbumTreeView::DragOf(const QDropEvent* event, TAlbumDrag& drag) const {
+    const QMimeData* mime = event->mimeData();
+    if (!mime)
+        return false;
+    if (mime->hasFormat(QString::fromLatin1(kGridPictureMime))) {
+        bool ok = false;
+        drag.source = TAlbumDrag::GridPicture;
+        drag.pictureIndex = mime->data(QString::fromLatin1(kGridPictureMime)).toInt(&ok);
+        return ok;
+    }
+    if (mime->hasFormat(QString::fromLatin1(kAlbumMime))) {
+        // Only an album of this very tree can be moved in it.
+        drag.source = TAlbumDrag::Album;
+        drag.album = event->source() == this ? FDraggingAlbumNode : nullptr;
+        return drag.album && FTree.Contains(drag.album);
+    }
+    if (mime->hasFormat(QString::fromLatin1(kFolderMime))) {
+        drag.source = TAlbumDrag::Folder;
+        drag.folder = QString::fromUtf8(mime->data(QString::fromLatin1(kFolderMime)));
+        return !drag.folder.isEmpty();
+    }
+    return false;
+}
+
+TAlbumNode* TAlbumTreeView::DropAlbum() const {
+    return FDropRow.isValid() ? FModel->NodeOf(FDropRow) : nullptr;
+}
+
+void TAlbumTreeView::SetDropRow(const QModelIndex& index) {
+    if (index == FDropRow)
+        return;
+    FDropRow = index;
+    viewport()->update();
+}
+
+void TAlbumTreeView::EndDrag() {
+    FTimerTreeOpen.stop();
+    FNodeMouseOver = QPersistentModelIndex();
+    SetDropRow(QModelIndex());
+    if (FDropTarget)
+        FDropTarget->DragLeftAlbums();
+}
+
+void TAlbumTreeView::ExpandRestingNode() {
+    if (FNodeMouseOver.isValid() && indexAt(FDragPos) == FNodeMouseOver)
+        expand(FNodeMouseOver);
+}
+
+void TAlbumTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    TAlbumDrag drag;
+    if (FDropTarget && DragOf(event, drag))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TAlbumTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    TAlbumDrag drag;
+    if (!FDropTarget || !DragOf(event, drag)) {
+        event->ignore();
+        return;
+    }
+    FDragPos = event->position().toPoint();
+    const QModelIndex index = indexAt(FDragPos);
+    // A new album under the mouse restarts the wait before it opens.
+    if (index != FNodeMouseOver) {
+        FNodeMouseOver = index;
+        FTimerTreeOpen.stop();
+        if (index.isValid() && !isExpanded(index))
+            FTimerTreeOpen.start();
+    }
+    TAlbumNode* target = FModel->NodeOf(index);
+    if (FDropTarget->DragOverAlbum(drag, target)) {
+        SetDropRow(index);
+        event->acceptProposedAction();
+    } else {
+        SetDropRow(QModelIndex());
+        event->ignore();
+    }
+}
+
+void TAlbumTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
+    EndDrag();
+    event->accept();
+}
+
+void TAlbumTreeView::dropEvent(QDropEvent* event) {
+    TAlbumDrag drag;
+    const bool taken = FDropTarget && DragOf(event, drag);
+    TAlbumNode* target = FModel->NodeOf(indexAt(event->position().toPoint()));
+    EndDrag();
+    if (!taken) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop is handled once the drag has ended, so its questions do not run inside it.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    QTimer::singleShot(0, this, [this, drag, target, modifiers] {
+        if (!FDropTarget || (target && !FTree.Contains(target)) || (drag.album && !FTree.Contains(drag.album)))
+            return;
+        FDropTarget->DropOnAlbum(drag, target, modifiers);
+    });
+}
+
+void TAlbumTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    if (FDropRow.isValid() && index == FDropRow) {
+        QStyleOptionViewItem highlighted(option);
+        highlighted.state |= QStyle::State_Selected;
+        QTreeView::drawRow(painter, highlighted, index);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
 }
 
 void TAlbumTreeView::contextMenuEvent(QContextMenuEvent* event) {

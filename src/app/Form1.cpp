@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "albums/AlbumColumn.h"
 #include "albums/AlbumSession.h"
 #include "albums/AlbumTreeModel.h"
 #include "albums/AlbumTreeView.h"
@@ -10,6 +11,7 @@
 #include "app/MainLayout.h"
 #include "app/PrintingPages.h"
 #include "app/MainOptions.h"
+#include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
 #include "browse/DisplayView.h"
@@ -17,8 +19,11 @@
 #include "browse/FileDrop.h"
 #include "browse/FolderHistory.h"
 #include "browse/FolderTreeView.h"
+#include "browse/FormExp.h"
 #include "browse/NavigationPanel.h"
 #include "browse/PictureDisplay.h"
+#include "browse/SearchController.h"
+#include "browse/SearchPanel.h"
 #include "browse/ThumbGrid.h"
 #include "catalogue/Thumbnails.h"
 #include "common/DialogService.h"
@@ -77,9 +82,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FAlbumView = new TAlbumTreeView(FAlbums->Controller());
     FBrowse->SetAlbumTree(&FAlbums->Tree());
     FFileCommands = new TFileCommands(*FBrowse, *FDisplay, &FAlbums->Tree(), this);
+    FAlbumOps = new TAlbumOperations(*FBrowse, *FDisplay, *FAlbums, this);
+    FAlbumView->SetDropTarget(FAlbumOps);
+    FSearch = new TSearchController(*FBrowse, this);
     FActions = new TMainActions(*this);
     FActions->BigThumbs->setChecked(thumbSize > 100);
-    FLayout = new TMainLayout(*this, *FBrowse, *FDisplay, FAlbumView);
+    FAlbumColumn = new TAlbumColumn(FAlbumView);
+    FLayout = new TMainLayout(*this, *FBrowse, *FDisplay, FAlbumColumn);
     FBrowse->SetFolderTree(FLayout->FolderTree());
     FLayout->FolderTree()->SetPictureDropTarget(FFileCommands);
     FPrinting = new TPrintingPages(*FLayout, *FActions, *FBrowse, *FDisplay, this);
@@ -152,8 +161,8 @@ void TForm1::ConnectViews() {
     });
     connect(FLayout->Grid(), &TThumbGrid::RenameAccepted, FFileCommands, &TFileCommands::RenameShownPicture);
     connect(FFileCommands, &TFileCommands::PictureRenamed, this, [this] {
-        if (FBrowse->ShowMode() == sm_Album && FShownAlbum)
-            SelectAlbumNode(FShownAlbum);
+        if (FBrowse->ShowMode() == sm_Album && FAlbumOps->CurAlbumNode())
+            SelectAlbumNode(FAlbumOps->CurAlbumNode());
     });
     connect(FBrowse, &TBrowseController::SortChanged, this, [this](TSortedBy order) {
         QAction* checked = order <= sb_FileNameB   ? FActions->SortName
@@ -205,23 +214,32 @@ void TForm1::ConnectViews() {
         if (!FFirstActivation)
             SelectAlbumNode(node);
     });
-    connect(&FAlbums->Tree(), &TAlbumTree::NotifyChangeNodeContents, this, [this](TAlbumNode* node) {
-        if (FBrowse->ShowMode() == sm_Album && node && node == FAlbums->Tree().Selected())
-            SelectAlbumNode(node);
-        FLayout->Grid()->viewport()->update();
-    });
+    connect(&FAlbums->Tree(), &TAlbumTree::NotifyChangeNodeContents, FAlbumOps,
+            &TAlbumOperations::AlbumContentsChanged);
+    connect(FAlbumOps, &TAlbumOperations::GridRepaintNeeded, FLayout->Grid()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(FLayout, &TMainLayout::NaviShownChanged, FActions->ShowNavi, &QAction::setChecked);
     // An album renamed in place while it is shown gives the grid its new name.
     connect(&FAlbums->Tree(), &TAlbumTree::NodeChanged, this, [this](TAlbumNode* node) {
-        if (node && node == FShownAlbum && FBrowse->ShowMode() == sm_Album) {
+        if (node && node == FAlbumOps->CurAlbumNode() && FBrowse->ShowMode() == sm_Album) {
             const QString quoted = AlbumPlaceText(*node);
             FBrowse->SetPlace(quoted, quoted);
         }
     });
-    connect(&FAlbums->Tree(), &TAlbumTree::StructureChanged, this, [this] {
-        if (FShownAlbum && !FAlbums->Tree().Contains(FShownAlbum))
-            FShownAlbum = nullptr;
+    connect(&FAlbums->Tree(), &TAlbumTree::StructureChanged, FAlbumOps, &TAlbumOperations::AlbumStructureChanged);
+    connect(FAlbumColumn, &TAlbumColumn::AlbumToKeywordsClicked, FAlbumOps,
+            &TAlbumOperations::AlbumNamesToKeywords);
+    FAlbums->Controller().SetExportHandler([this](TAlbumNode* album) { FAlbumOps->ExportAlbum(album); });
+    FAlbumOps->SetExportDialog([this](TAlbumNode& album) {
+        if (!FFormExp)
+            FFormExp = new TFormExp(this);
+        return FFormExp->Ask(album);
     });
+
+    // The search: the panel asks, the controller runs it; Escape stops it, and a folder or
+    // album the user opens meanwhile makes its result pointless.
+    connect(FLayout->SearchPanel(), &TSearchPanel::SearchRequested, FSearch, &TSearchController::RunSearch);
+    connect(FBrowse, &TBrowseController::FolderLoaded, FSearch, &TSearchController::Abandon);
 }
 
 void TForm1::ConnectCommands() {
@@ -234,7 +252,7 @@ void TForm1::ConnectCommands() {
         FLayout->Grid()->viewport()->update();
     });
     a.SetHandler(C::ClassANew, [](bool) { TClassAList::StartNewList(); });
-    a.SetHandler(C::AlbumDir, [this](bool) { ChooseAlbumFolder(); });
+    a.SetHandler(C::AlbumDir, [this](bool) { FAlbumOps->ChooseAlbumFolder(); });
     a.SetHandler(C::Quit, [this](bool) { close(); });
     a.SetHandler(C::FitView, [this](bool) { FDisplay->SetFitView(); });
     a.SetHandler(C::OneToOne, [this](bool) { FDisplay->SetOneToOne(); });
@@ -411,24 +429,9 @@ void TForm1::ShowFolderHistory() {
         FBrowse->SelectFolder(*folder);
 }
 
-void TForm1::ChooseAlbumFolder() {
-    QString proposal = ReadSetting(keys::AlbumsDir, QString());
-    if (proposal.isEmpty())
-        proposal = IncludeTrailingSeparator(PicturesFolder()) + QStringLiteral("Album");
-    const auto folder = Dialogs().PickFolder(QStringLiteral("Ordner der Albumdatei..."), proposal);
-    if (!folder)
-        return;
-    FAlbums->SetAlbumFolder(*folder);
-    FLayout->FolderTree()->SelectPath(FAlbums->AlbumFolder());
-    FLayout->Grid()->viewport()->update();
-}
-
 void TForm1::SelectAlbumNode(TAlbumNode* node) {
-    if (!node)
-        return;
-    const QString quoted = AlbumPlaceText(*node);
-    FBrowse->ShowList(sm_Album, AlbumPicturesToShow(*node, ReadSetting(keys::ShowSubAlb)), quoted, quoted);
-    FShownAlbum = node;
+    FSearch->Abandon();
+    FAlbumOps->SelectAlbumNode(node);
 }
 
 void TForm1::FolderRenamed(const QString& oldPath, const QString& newPath) {
@@ -520,8 +523,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape)
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
             FBrowse->SetCanceling(true);
+            FSearch->Stop();
+        }
         FLayout->Display()->SetZoomCursor(key->modifiers() & Qt::ShiftModifier);
     } else if (event->type() == QEvent::ShortcutOverride) {
         // A shortcut acts on the states of this moment, not on those of the last update.
@@ -532,6 +537,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     FClosing = true;
+    FSearch->Abandon();
     if (FBackgroundCheck)
         FBackgroundCheck->RequestStop();
     if (FAlbums->Tree().AlbumChecking()) {

@@ -5,17 +5,21 @@
 
 namespace lumo {
 
+class TAlbumColumn;
 class TAlbumNode;
+class TAlbumOperations;
 class TAlbumSession;
 class TAlbumTreeView;
 class TBrowseController;
 class TFileCommands;
 class TFolderHistory;
+class TFormExp;
 class TMainActions;
 class TMainLayout;
 class TMainOptions;
 class TPictureDisplay;
 class TPrintingPages;
+class TSearchController;
 class TThreadUpdateExifAndAlbChk;
 enum class TGridMenu;
 enum class TCommandPlace;
@@ -39,6 +43,8 @@ public:
     TAlbumSession& Albums() { return *FAlbums; }
     TBrowseController& Browse() { return *FBrowse; }
     TFileCommands& FileCommands() { return *FFileCommands; }
+    TAlbumOperations& AlbumOperations() { return *FAlbumOps; }
+    TSearchController& Search() { return *FSearch; }
     TPictureDisplay& Display() { return *FDisplay; }
     TMainLayout& Layout() { return *FLayout; }
     TMainActions& Actions() { return *FActions; }
@@ -71,7 +77,6 @@ private:
     bool IsVideoFolder() const;
     void ShowGridMenu(TGridMenu menu);
     void ShowFolderHistory();
-    void ChooseAlbumFolder();
     void SelectAlbumNode(TAlbumNode* node);
     void FolderRenamed(const QString& oldPath, const QString& newPath);
     // The working state kept at closing and before the backup program runs: the albums,
@@ -85,6 +90,10 @@ private:
     TFileCommands* FFileCommands = nullptr;
     std::unique_ptr<TAlbumSession> FAlbums;
     TAlbumTreeView* FAlbumView = nullptr;
+    TAlbumColumn* FAlbumColumn = nullptr;
+    TAlbumOperations* FAlbumOps = nullptr;
+    TSearchController* FSearch = nullptr;
+    TFormExp* FFormExp = nullptr; // made on first use
     TMainLayout* FLayout = nullptr;
     TMainActions* FActions = nullptr;
     TPrintingPages* FPrinting = nullptr;
@@ -95,7 +104,6 @@ private:
     bool FClosing = false;
     bool FStatesDue = false;
     bool FGridMenuOpen = false;        // the grid's picture menu is open: its states are in force
-    TAlbumNode* FShownAlbum = nullptr; // the album the grid shows, if any
     QString FPendingOpen;              // an open request that came before the first activation
 };
 

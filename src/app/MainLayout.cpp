@@ -5,6 +5,7 @@
 #include "browse/FolderTreeView.h"
 #include "browse/NavigationPanel.h"
 #include "browse/PictureDisplay.h"
+#include "browse/SearchPanel.h"
 #include "browse/ThumbGrid.h"
 #include "common/FileNames.h"
 #include "settings/SettingsKeys.h"
@@ -43,10 +44,12 @@ protected:
     }
 };
 
-// The grid column keeps the grid to whole rows and the labels below it.
+// The grid column keeps the grid to whole rows and the labels below it, below the search
+// panel when that is docked here.
 class TGridColumn : public QWidget {
 public:
     std::function<void()> onEmptyClick; // a click below the grid's whole rows
+    QWidget* top = nullptr;
 
     TGridColumn(TThumbGrid* grid, QWidget* bottom, std::function<int()> cellSize)
         : FGrid(grid), FBottom(bottom), FCellSize(std::move(cellSize)) {
@@ -55,10 +58,13 @@ public:
     }
     void Fit() {
         const int bottomHeight = FBottom->sizeHint().height();
+        const int topHeight = top ? top->sizeHint().height() : 0;
+        if (top)
+            top->setGeometry(0, 0, width(), topHeight);
         const int cell = FCellSize();
-        const int rows = std::max(1, (height() - bottomHeight) / cell);
-        FGrid->setGeometry(0, 0, width(), rows * cell);
-        FBottom->setGeometry(0, rows * cell, width(), bottomHeight);
+        const int rows = std::max(1, (height() - topHeight - bottomHeight) / cell);
+        FGrid->setGeometry(0, topHeight, width(), rows * cell);
+        FBottom->setGeometry(0, topHeight + rows * cell, width(), bottomHeight);
     }
 
 protected:
@@ -175,9 +181,12 @@ QWidget* TMainLayout::MakeFolderColumn() {
     FFolderLabel = new QLabel(column);
     FFolderLabel->setObjectName(QStringLiteral("LabelFolder"));
     FFolderTree = new TFolderTreeView(column);
+    FSearchPanel = new TSearchPanel(column);
     layout->addWidget(FOverviewDisplayHost);
     layout->addWidget(FFolderLabel);
     layout->addWidget(FFolderTree, 1);
+    layout->addWidget(FSearchPanel);
+    FFolderColumnLayout = layout;
     return column;
 }
 
@@ -304,10 +313,18 @@ void TMainLayout::SetOverview(bool on) {
     if (on == FPanes.Overview())
         return;
     FPanes.SetOverview(on);
+    auto* gridColumn = static_cast<TGridColumn*>(FGridColumn);
     if (on) {
         FOverviewDisplayHost->layout()->addWidget(FDisplay);
         FOverviewDisplayHost->show();
+        FFolderColumnLayout->removeWidget(FSearchPanel);
+        FSearchPanel->setParent(gridColumn);
+        FSearchPanel->show();
+        gridColumn->top = FSearchPanel;
     } else {
+        gridColumn->top = nullptr;
+        FFolderColumnLayout->addWidget(FSearchPanel);
+        FSearchPanel->show();
         FOverviewDisplayHost->hide();
         FPages->setCurrentIndex(pgDisplay);
         PlaceDisplay(pgDisplay);

@@ -19,6 +19,7 @@ class TDisplayView;
 class TFolderTreeView;
 class TNavigationPanel;
 class TPictureDisplay;
+class TSearchPanel;
 class TThumbGrid;
 
 // The main window's widgets and their arrangement: the navigation panel (folder tree, grid,
@@ -40,6 +41,8 @@ public:
     QLabel* Status1() const { return FStatus1; }
     QLabel* Status2() const { return FStatus2; }
     QLabel* MoreLabel() const { return FMore; }
+    // Below the folder tree; docked above the grid in the overview layout.
+    TSearchPanel* SearchPanel() const { return FSearchPanel; }
 
     // The settings section of the pane widths of the view in force.
     QString LayoutSection() const;
@@ -85,6 +88,8 @@ private:
     QWidget* FNaviSwitch = nullptr;
     TFolderTreeView* FFolderTree = nullptr;
     QWidget* FOverviewDisplayHost = nullptr;
+    QVBoxLayout* FFolderColumnLayout = nullptr;
+    TSearchPanel* FSearchPanel = nullptr;
     TThumbGrid* FGrid = nullptr;
     QWidget* FGridColumn = nullptr;
     TDisplayView* FDisplay = nullptr;

@@ -235,6 +235,31 @@ void TBrowseController::ShowList(TShowMode mode, const QStringList& files, const
         FDisplay.ShowPicture(FPicList, -1);
 }
 
+void TBrowseController::ShowSearchResult(const QStringList& files) {
+    if (FShowMode == sm_Folder)
+        LeaveFolder();
+    QStringList existing;
+    for (const QString& f : files)
+        if (QFileInfo::exists(f))
+            existing << f;
+    FPicList.Clear();
+    FPicList.AddFiles(existing, QString());
+    FShowMode = sm_SearchResult;
+    FWhere = QStringLiteral("Suchergebnis");
+    FTopRow = 0;
+    FGridCurrent = -1;
+    FCurrentPictNr = -1;
+    ListChanged();
+    emit GridHeaderChanged(QStringLiteral("Gefundene Bilder"));
+    if (FPicList.Count() == 0) {
+        FDisplay.ShowPicture(FPicList, -1);
+        return;
+    }
+    GoToPicture(0);
+    FPicList.SetSelectedCell(0);
+    FPreviousSelectedIndex = 0;
+}
+
 void TBrowseController::SetPlace(const QString& where, const QString& header) {
     FWhere = where;
     emit StatusTextChanged(CountStatusText());

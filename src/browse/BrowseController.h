@@ -74,6 +74,10 @@ public:
     void GoToPictureFolder(); // "zum Ordner, der dieses Bild enthält"
     // Shows another list (an album, a search result) in the grid.
     void ShowList(TShowMode mode, const QStringList& files, const QString& where, const QString& header);
+    // Shows a search result in the order found: pictures gone meanwhile are left out, the
+    // first one becomes current. Coming from a folder, the folder is left as when another
+    // folder opens.
+    void ShowSearchResult(const QStringList& files);
     // New names for the place shown (an album renamed while shown): the status text's place
     // and the grid's header.
     void SetPlace(const QString& where, const QString& header);

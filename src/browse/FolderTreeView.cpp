@@ -1,9 +1,11 @@
 #include "browse/FolderTreeView.h"
 
 #include "browse/ThumbGrid.h"
+#include "common/DragMime.h"
 #include "common/FileNames.h"
 
 #include <QCursor>
+#include <QDrag>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -39,6 +41,7 @@ TFolderTreeView::TFolderTreeView(QWidget* parent) : QTreeView(parent), FModel(ne
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setAcceptDrops(true);
+    setDragEnabled(true);
     FExpandTimer.setSingleShot(true);
     FExpandTimer.setInterval(kExpandDelayMs);
     connect(&FExpandTimer, &QTimer::timeout, this, &TFolderTreeView::ExpandRestingNode);
@@ -221,6 +224,17 @@ void TFolderTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     QTreeView::drawRow(painter, option, index);
+}
+
+void TFolderTreeView::startDrag(Qt::DropActions) {
+    const QString folder = SelectedPath();
+    if (folder.isEmpty())
+        return;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kFolderMime), folder.toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::LinkAction);
 }
 
 void TFolderTreeView::mousePressEvent(QMouseEvent* event) {

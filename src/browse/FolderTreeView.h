@@ -41,6 +41,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A folder dragged from the tree goes to the album tree (its pictures into an album).
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

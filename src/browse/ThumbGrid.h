@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/GridGeometry.h"
+#include "common/DragMime.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -15,7 +16,7 @@ class TRenameEditor;
 class TThumbGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static inline const char* kPictureMime = "application/x-lumo-grid-picture";
+    static inline const char* kPictureMime = kGridPictureMime;
 
     explicit TThumbGrid(TBrowseController& controller, QWidget* parent = nullptr);
 

@@ -19,15 +19,32 @@ bool FindPicturesByCondition(const QString& condition, QStringList& list, const 
         MsgBox().ErrInfo(compiled.error);
         return false;
     }
-    if (folder.isEmpty()) {
-        for (qsizetype i = list.size() - 1; i >= 0; --i)
-            if (!PictureMatches(*compiled.root, list[i]))
-                list.removeAt(i);
-        return true;
-    }
-    list.clear();
-    list = SearchFolderTree(condition, *compiled.root, folder, progress);
+    QStringList candidates;
+    if (folder.isEmpty())
+        candidates = list;
+    list = SearchPictures(condition, *compiled.root, candidates, folder, progress);
     return true;
+}
+
+QStringList SearchPictures(const QString& condition, TOperand& compiled, const QStringList& candidates,
+                           const QString& folder, const TSearchProgress& progress) {
+    if (!folder.isEmpty())
+        return SearchFolderTree(condition, compiled, folder, progress);
+    QStringList matches;
+    QString lastFolder;
+    for (const QString& path : candidates) {
+        if (progress) {
+            const QString pictureFolder = ExtractFilePath(path);
+            if (pictureFolder != lastFolder) {
+                lastFolder = pictureFolder;
+                if (!progress(pictureFolder))
+                    break;
+            }
+        }
+        if (PictureMatches(compiled, path))
+            matches << path;
+    }
+    return matches;
 }
 
 bool PictureMatches(TOperand& condition, const QString& path) {

@@ -21,6 +21,14 @@ using TSearchProgress = std::function<bool(const QString& folder)>;
 bool FindPicturesByCondition(const QString& condition, QStringList& list, const QString& folder,
                              const TSearchProgress& progress = {});
 
+// The search itself, for a condition compiled on the calling thread, without any message:
+// the folder mode's result (`folder` not empty), or the candidates that match, in their
+// order. In list mode the progress callback is told each candidate's folder when it
+// differs from the one before. Whatever was found before the callback said stop is
+// returned. Evaluation errors throw ELumoError.
+QStringList SearchPictures(const QString& condition, TOperand& compiled, const QStringList& candidates,
+                           const QString& folder, const TSearchProgress& progress = {});
+
 // Evaluates a compiled condition against the metadata read from one picture file.
 bool PictureMatches(TOperand& condition, const QString& path);
 

@@ -1,4 +1,6 @@
 // brimlo-tool eval: try a condition on one record before searching a collection.
+#include "albums/AlbumTree.h"
+#include "catalogue/PicList.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"
@@ -9,11 +11,13 @@
 #include "search/ExpressionParser.h"
 #include "search/SectEU.h"
 #include "settings/IniSection.h"
+#include "tool/ToolAlbums.h"
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace lumo::tool {
 
@@ -79,17 +83,42 @@ int RunCache(const QStringList& raw) {
     return status;
 }
 
+// The candidates of a search in an album, as the window's album view lists them: the
+// album's pictures by "ShowSubAlb" (`--show-sub`), in the picture list's order.
+std::optional<QStringList> AlbumCandidates(const TToolArgs& args) {
+    TAlbumTree tree;
+    if (!LoadAlbumFileArg(args.positional().front(), tree))
+        return std::nullopt;
+    TAlbumNode* album = AlbumArg(tree, *args.value(QStringLiteral("album")));
+    if (!album)
+        return std::nullopt;
+    const int showSubAlb = args.value(QStringLiteral("show-sub")).value_or(QStringLiteral("0")).toInt();
+    TPicList list;
+    list.AddFiles(AlbumPicturesToShow(*album, showSubAlb), QString());
+    list.SortNow();
+    QStringList candidates;
+    for (int i = 0; i < list.Count(); ++i)
+        candidates << list.Pictures(i).FFileName;
+    return candidates;
+}
+
 int RunSearch(const QStringList& raw) {
-    const TToolArgs args(raw, {QStringLiteral("text"), QStringLiteral("fields"), QStringLiteral("min-rating")},
+    const TToolArgs args(raw,
+                         {QStringLiteral("text"), QStringLiteral("fields"), QStringLiteral("min-rating"),
+                          QStringLiteral("album"), QStringLiteral("show-sub")},
                          {QStringLiteral("ignore-case")});
     if (!args.error().isEmpty())
         return UsageError(args.error());
+    const bool inAlbum = args.value(QStringLiteral("album")).has_value();
+    const QString showSub = args.value(QStringLiteral("show-sub")).value_or(QStringLiteral("0"));
+    if (showSub != QStringLiteral("0") && showSub != QStringLiteral("1") && showSub != QStringLiteral("2"))
+        return UsageError(QStringLiteral("--show-sub erwartet 0, 1 oder 2."));
     QString condition;
     const auto text = args.value(QStringLiteral("text"));
     if (text) {
         if (args.positional().size() != 1)
             return UsageError(QStringLiteral("Aufruf: search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
-                                             "[--min-rating N]"));
+                                             "[--min-rating N] | search ALBUMDATEI --album NAME --text T …"));
         bool ok = true;
         const int minRating = args.value(QStringLiteral("min-rating")).value_or(QStringLiteral("0")).toInt(&ok);
         if (!ok || minRating < 0 || minRating > 5)
@@ -98,17 +127,26 @@ int RunSearch(const QStringList& raw) {
                                          args.flag(QStringLiteral("ignore-case")), minRating);
     } else {
         if (args.positional().size() != 2)
-            return UsageError(QStringLiteral("Aufruf: search ORDNER BEDINGUNG"));
+            return UsageError(QStringLiteral("Aufruf: search ORDNER BEDINGUNG | search ALBUMDATEI --album NAME "
+                                             "BEDINGUNG"));
         condition = args.positional()[1];
     }
-    const QString folder = QDir(args.positional().front()).absolutePath();
-    if (!QDir(folder).exists()) {
-        PrintError(QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(args.positional().front()));
-        return kExitFailed;
+    QString folder;
+    QStringList result;
+    if (inAlbum) {
+        const auto candidates = AlbumCandidates(args);
+        if (!candidates)
+            return kExitFailed;
+        result = *candidates;
+    } else {
+        folder = QDir(args.positional().front()).absolutePath();
+        if (!QDir(folder).exists()) {
+            PrintError(QStringLiteral("Den Ordner \"%1\" gibt es nicht.").arg(args.positional().front()));
+            return kExitFailed;
+        }
     }
     // A condition that does not compile is reported by the search as a message.
     TScopedScriptedMsgBox messages;
-    QStringList result;
     try {
         if (!FindPicturesByCondition(condition, result, folder)) {
             const QString error = messages->Texts().value(0);
@@ -139,8 +177,11 @@ std::vector<TToolCommand> SearchCommands() {
          RunCache},
         {QStringLiteral("search"),
          QStringLiteral("search ORDNER BEDINGUNG | search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
-                        "[--min-rating N]"),
-         QStringLiteral("gibt die Bilder des Ordners und seiner Unterordner aus, die die Bedingung erfüllen"),
+                        "[--min-rating N] | search ALBUMDATEI --album NAME [--show-sub 0|1|2] (BEDINGUNG | --text "
+                        "T …)"),
+         QStringLiteral("gibt die Bilder des Ordners und seiner Unterordner aus, die die Bedingung erfüllen; mit "
+                        "--album die Bilder des Albums (Pfad wie Urlaub\\2017 oder eindeutiger Name), die sie "
+                        "erfüllen, mit vollem Pfad als Datensatzname wie in der Albumansicht"),
          RunSearch},
     };
 }
