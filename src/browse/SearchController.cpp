@@ -52,9 +52,11 @@ void TSearchController::RunSearch(const QString& condition) {
         FProgressPosted = false;
     }
     FBusy = std::make_unique<TBusyCursor>();
-    FThread = std::jthread([this, generation, condition, compiled, candidates, folder] {
+    FThread = std::jthread([this, generation, condition, compiled, candidates, folder, hook = FFolderHook] {
         TOutcome outcome;
-        const auto progress = [this, generation](const QString& d) {
+        const auto progress = [this, generation, &hook](const QString& d) {
+            if (hook)
+                hook(d);
             Progress(d, generation);
             return !FStop.load();
         };

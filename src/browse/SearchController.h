@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -39,6 +40,9 @@ public:
     void Abandon();
     // Waits until the search has ended and shows its result now (tests, closing).
     void Wait();
+    // Runs on the search thread before each folder is searched, before Stop is looked at
+    // (tests, to stop at a known place).
+    void SetFolderHook(std::function<void(const QString& folder)> hook) { FFolderHook = std::move(hook); }
 
 signals:
     // The result (or the error) has been shown.
@@ -58,6 +62,7 @@ private:
     std::atomic<bool> FStop{false};
     unsigned FGeneration = 0; // counts the searches; read on the user-interface thread only
     std::unique_ptr<TBusyCursor> FBusy;
+    std::function<void(const QString&)> FFolderHook;
 
     // Handed over from the search thread.
     std::mutex FMutex;
