@@ -1,0 +1,170 @@
+#include "browse/FormExp.h"
+#include "browse/HistoryEntries.h"
+#include "browse/PlainHistoryBox.h"
+#include "browse/SearchPanel.h"
+
+#include "albums/AlbumTree.h"
+#include "common/DialogServiceScripted.h"
+#include "common/FileNames.h"
+#include "common/MsgBoxScripted.h"
+#include "settings/Setting.h"
+#include "settings/UserSettingsFile.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::test;
+
+namespace {
+
+class Settings1 : public ::testing::Test {
+protected:
+    std::unique_ptr<TUserSettings> previous = SetSettings(std::make_unique<TUserSettingsFile>(QString()));
+    ~Settings1() override { SetSettings(std::move(previous)); }
+    static QString Stored(const QString& section) {
+        return Settings().readString(section, QStringLiteral("Hist"), QString());
+    }
+};
+
+using HistoryEntries = Settings1;
+using SearchPanelWidget = Settings1;
+using ExportDialog = Settings1;
+
+} // namespace
+
+TEST_F(HistoryEntries, SavingAndLoadingFollowTheListRules) {
+    const struct {
+        const char* what;
+        QStringList before;
+        const char* saved;
+        int max;
+        QStringList after;
+    } cases[] = {
+        {"a new entry goes on top", {"Rom", "Paris"}, "Wien", 40, {"Wien", "Rom", "Paris"}},
+        {"the completed word replaces its shorter form", {"Gab", "Rom"}, "Gabi", 40, {"Gabi", "Rom"}},
+        {"an entry third moves up", {"a", "b", "c", "d"}, "c", 40, {"c", "a", "b", "d"}},
+        {"the oldest goes beyond the limit", {"a", "b", "c"}, "d", 3, {"d", "a", "b"}},
+        {"nothing kept without a limit", {"a"}, "b", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().writeString(QStringLiteral("T\\Box"), QStringLiteral("Hist"),
+                               c.before.join(QStringLiteral("\r\n")));
+        THistoryEntries entries(QStringLiteral("T\\Box"), c.max);
+        entries.LoadItems();
+        entries.SaveItems(QString::fromUtf8(c.saved));
+        THistoryEntries reloaded(QStringLiteral("T\\Box"), c.max);
+        reloaded.LoadItems();
+        EXPECT_EQ(reloaded.Items(), c.max ? c.after : QStringList());
+        Settings().writeString(QStringLiteral("T\\Box"), QStringLiteral("Hist"), QString());
+    }
+    // Line breaks inside an entry survive, empty lines in the middle go.
+    THistoryEntries crOnly(QStringLiteral("T\\Cr"), 40, true);
+    crOnly.SaveItems(QStringLiteral("zwei\rZeilen"));
+    EXPECT_EQ(Stored(QStringLiteral("T\\Cr")), QStringLiteral("zwei¶Zeilen"));
+    THistoryEntries back(QStringLiteral("T\\Cr"), 40, true);
+    back.LoadItems();
+    EXPECT_EQ(back.Items(), QStringList{QStringLiteral("zwei\rZeilen")});
+    EXPECT_EQ(THistoryEntries::Decode(QStringLiteral("a\r\n\r\nb\r\n"), false), (QStringList{"a", "b"}));
+    EXPECT_EQ(THistoryEntries::Decode(QStringLiteral("\r\nb"), false), (QStringList{"", "b"}))
+        << "only the first entry may be empty";
+}
+
+TEST_F(SearchPanelWidget, EnterBuildsTheConditionOrTakesTheConditionBoxAsItStands) {
+    TSearchPanel panel;
+    panel.show();
+    QSignalSpy asked(&panel, &TSearchPanel::SearchRequested);
+    EXPECT_EQ(panel.ConditionBox()->currentText(), QStringLiteral("\"Gabi\" in K"));
+    EXPECT_EQ(panel.Fields()->count(), 12);
+    EXPECT_EQ(panel.Fields()->currentIndex(), -1) << "nothing chosen: all fields";
+    EXPECT_EQ(panel.Rating()->currentText(), QStringLiteral("0"));
+
+    panel.TextBox()->setFocus();
+    QTest::keyClicks(panel.TextBox()->lineEdit(), QStringLiteral("Gabi"));
+    QTest::keyClick(panel.TextBox(), Qt::Key_Return);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.last().at(0).toString(), QStringLiteral("'Gabi' in __"));
+    EXPECT_EQ(panel.ConditionBox()->currentText(), QStringLiteral("'Gabi' in __"));
+    EXPECT_EQ(Stored(QStringLiteral("Form1\\HistorySearch1")), QStringLiteral("Gabi")) << "Enter saves the history";
+
+    panel.Fields()->setCurrentIndex(5); // "T= Titel"
+    panel.Rating()->setCurrentIndex(2);
+    panel.IgnoreCase()->click();
+    EXPECT_TRUE(ReadSetting(keys::MatchCase));
+    QTest::keyClick(panel.Fields(), Qt::Key_Return);
+    EXPECT_EQ(asked.last().at(0).toString(), QStringLiteral("'GABI' in (T).ToUpper and R>=2"));
+    QTest::keyClick(panel.Rating(), Qt::Key_Enter);
+    EXPECT_EQ(asked.size(), 3);
+    QTest::keyClick(panel.Rating(), Qt::Key_Down);
+    EXPECT_EQ(asked.size(), 3) << "other keys do not search";
+
+    panel.ConditionBox()->setEditText(QStringLiteral("R >= 4"));
+    QTest::keyClick(panel.ConditionBox(), Qt::Key_Return);
+    EXPECT_EQ(asked.last().at(0).toString(), QStringLiteral("R >= 4"));
+    EXPECT_EQ(Stored(QStringLiteral("Form1\\HistoryComboBoxSearch")), QStringLiteral("R >= 4"))
+        << "a condition built from the panel is not typed into the box: it is kept when the box saves";
+
+    // A new panel starts with what was typed last, and the case choice kept.
+    TSearchPanel again;
+    EXPECT_EQ(again.ConditionBox()->currentText(), QStringLiteral("R >= 4"));
+    EXPECT_EQ(again.TextBox()->currentText(), QStringLiteral("Gabi"));
+    EXPECT_TRUE(again.IgnoreCase()->isChecked());
+}
+
+TEST_F(ExportDialog, OffersOkOnlyWithATargetAndConfirmsOneThatHoldsSomething) {
+    TScopedScriptedMsgBox box;
+    TScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TAlbumTree tree;
+    TAlbumNode* rom = tree.AddAlbum(nullptr, QStringLiteral("Rom"));
+    TAlbumNode* leaf = tree.AddAlbum(rom, QStringLiteral("Forum"));
+    WriteSetting(keys::ExpSubIncl, true);
+    TFormExp form;
+    form.Prepare(*rom);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Album exportieren"));
+    EXPECT_EQ(form.RadioGroupFlatOrFolders()->title(), QStringLiteral("Möchten Sie vom Album \"Rom\" "));
+    EXPECT_TRUE(form.FlatButton()->isChecked());
+    EXPECT_TRUE(form.CheckBoxSubAlbums()->isEnabled());
+    EXPECT_TRUE(form.CheckBoxSubAlbums()->isChecked()) << "read from \"Albums\"/\"ExpSubIncl\"";
+    form.CheckBoxSubAlbums()->click();
+    EXPECT_FALSE(ReadSetting(keys::ExpSubIncl)) << "written on every click";
+    form.Prepare(*leaf);
+    EXPECT_FALSE(form.CheckBoxSubAlbums()->isEnabled()) << "no sub-albums";
+
+    form.HistoryComboBoxTargetFolder()->setEditText(QString());
+    EXPECT_FALSE(form.OkButton()->isEnabled());
+    dialogs->QueueAnswer(dir.path());
+    QTest::mouseClick(form.findChild<QToolButton*>(), Qt::LeftButton);
+    ASSERT_EQ(dialogs->Requests().size(), 1u);
+    EXPECT_EQ(dialogs->Requests()[0].title, QStringLiteral("Zielordner auswählen ..."));
+    EXPECT_EQ(form.HistoryComboBoxTargetFolder()->currentText(), NativePath(dir.path() + u'/'));
+    EXPECT_TRUE(form.OkButton()->isEnabled());
+
+    WriteAll(dir.filePath(QStringLiteral("x.jpg")), "x");
+    form.show();
+    box->QueueAnswer(mr_No);
+    form.accept();
+    EXPECT_EQ(box->Requests().size(), 1u);
+    EXPECT_TRUE(form.isVisible()) << "No: the dialog stays open";
+    box->QueueAnswer(mr_Yes);
+    form.StructureButton()->setChecked(true);
+    form.accept();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const TAlbumExportRequest request = form.Request();
+    EXPECT_EQ(request.target, NativePath(dir.path() + u'/'));
+    EXPECT_TRUE(request.options.structured);
+    EXPECT_FALSE(request.options.withSubAlbums);
+    EXPECT_EQ(Stored(QStringLiteral("FormExp\\HistoryComboBoxTargetFolder")), NativePath(dir.path() + u'/'));
+}
