@@ -1,19 +1,29 @@
 #include "albums/AlbumSession.h"
 #include "albums/AlbumTree.h"
+#include "albums/AlbumTreeController.h"
+#include "albums/AlbumTreeModel.h"
+#include "albums/AlbumTreeView.h"
 #include "app/Form1.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
+#include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
 #include "browse/DisplayView.h"
 #include "browse/FolderTreeView.h"
 #include "browse/NavigationPanel.h"
 #include "browse/PictureDisplay.h"
+#include "browse/PlainHistoryBox.h"
+#include "browse/SearchController.h"
+#include "browse/SearchPanel.h"
 #include "browse/ThumbGrid.h"
 #include "catalogue/Thumbnails.h"
 #include "common/DialogServiceScripted.h"
+#include "common/DragMime.h"
 #include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"
 #include "imaging/JpegCodec.h"
+#include "metadata/ExifDataEx.h"
+#include "metadata/ExifFile.h"
 #include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
@@ -21,6 +31,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,8 +40,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +51,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -574,4 +588,106 @@ TEST_F(Window, ClosingDoesNotWaitForAPictureDecodeThatHangs) {
     } // destroying the window must come back while the decode still hangs
     gate->open.release(10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gate->done.load(); }, 10000));
+}
+
+TEST_F(WindowWithAlbums, TypingIntoTheSearchPanelFindsPicturesAndEscapeStopsTheSearch) {
+    for (const char* name : {"IMG_2.jpg", "Sub/IMG_9.jpg"}) {
+        const QString path = folder + QString::fromLatin1(name);
+        QDir().mkpath(ExtractFilePath(path));
+        if (!QFileInfo::exists(path))
+            QFile::copy(folder + QStringLiteral("IMG_0.jpg"), path);
+        TExifDataEx record;
+        record.LoadFromFile(path);
+        record.SetKeywords(QStringLiteral("Gabi; Strand"));
+        StoreExif(path, record);
+    }
+    TForm1 form;
+    form.show();
+    Settle();
+    ASSERT_EQ(form.Browse().Directory(), folder);
+    TSearchPanel* panel = form.Layout().SearchPanel();
+    QSignalSpy finished(&form.Search(), &TSearchController::Finished);
+    panel->TextBox()->setFocus();
+    QTest::keyClicks(panel->TextBox()->lineEdit(), QStringLiteral("Gabi"));
+    QTest::keyClick(panel->TextBox(), Qt::Key_Return);
+    ASSERT_TRUE(finished.wait(10000));
+    Settle(100);
+    EXPECT_EQ(form.Browse().ShowMode(), sm_SearchResult);
+    EXPECT_EQ(form.Browse().PicList().Count(), 2);
+    EXPECT_EQ(form.Layout().Navigation()->GridHeaderText(), QStringLiteral("Gefundene Bilder"));
+    EXPECT_EQ(form.Layout().Status1()->text(), QStringLiteral("2 Bilder im Suchergebnis"));
+    EXPECT_EQ(panel->ConditionBox()->currentText(), QStringLiteral("'Gabi' in __"));
+    EXPECT_EQ(form.Display().FileName(), folder + QStringLiteral("IMG_2.jpg"));
+
+    // Escape while the subfolder is searched: what the folder above gave is shown.
+    std::promise<void> escaped, reached;
+    std::shared_future<void> release = escaped.get_future().share();
+    form.Search().SetFolderHook([&](const QString& f) {
+        if (f == folder + QStringLiteral("Sub/")) {
+            reached.set_value();
+            release.wait();
+        }
+    });
+    QTest::keyClick(panel->TextBox(), Qt::Key_Return);
+    EXPECT_TRUE(form.Search().Running());
+    reached.get_future().wait();
+    QTest::keyClick(panel->TextBox(), Qt::Key_Escape);
+    escaped.set_value();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(form.Browse().PicList().Count(), 1) << form.Layout().Status1()->text().toStdString();
+    EXPECT_TRUE(box->Requests().empty());
+    form.close();
+}
+
+TEST_F(WindowWithAlbums, APictureDroppedOnAnAlbumIsShownThereAndKeptAfterARestart) {
+    {
+        TForm1 form;
+        form.show();
+        Settle();
+        ASSERT_EQ(form.Browse().PicList().Count(), 5);
+        auto* albumView = form.findChild<TAlbumTreeView*>(QStringLiteral("TreeViewAlbum"));
+        ASSERT_TRUE(albumView);
+        TAlbumNode* leer = form.Albums().Tree().First();
+        const QPoint onLeer = albumView->visualRect(albumView->Model().IndexOf(leer)).center();
+        const int dragged = form.Browse().PicList().FindPictureByFileName(folder + QStringLiteral("IMG_4.jpg"));
+        form.Browse().setCurrentPictNrAndSel(dragged);
+        ASSERT_EQ(form.Browse().BeginDrag(), dragged);
+        // As the grid's drag reaches the album tree.
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(kGridPictureMime), QByteArray::number(dragged));
+        QDragEnterEvent enter(onLeer, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(albumView->viewport(), &enter);
+        QDragMoveEvent move(onLeer, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(albumView->viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        EXPECT_EQ(form.Layout().Status1()->text(), QStringLiteral("Leer"));
+        QDropEvent drop(onLeer, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(albumView->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        form.Browse().EndDrag();
+        Settle(100);
+        EXPECT_TRUE(leer->InAlbum(folder + QStringLiteral("IMG_4.jpg"))) << box->Texts().join(u'|').toStdString();
+        // The same picture again is not taken.
+        QDragMoveEvent again(onLeer, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(albumView->viewport(), &again);
+        EXPECT_FALSE(again.isAccepted());
+
+        form.AlbumOperations().SelectAlbumNode(leer);
+        EXPECT_EQ(form.Browse().ShowMode(), sm_Album);
+        ASSERT_EQ(form.Browse().PicList().Count(), 1);
+        EXPECT_EQ(form.Browse().PicList().Pictures(0).FFileName, folder + QStringLiteral("IMG_4.jpg"));
+        // The album's menu offers the export.
+        form.Albums().Tree().SetPopUpNode(leer);
+        bool exportOffered = false;
+        for (const TAlbumMenuItem& item : form.Albums().Controller().DoPopup())
+            if (!item.separator && item.command == TAlbumCommand::Export)
+                exportOffered = item.enabled;
+        EXPECT_TRUE(exportOffered);
+        form.close();
+    }
+    TForm1 again;
+    TAlbumNode* leer = again.Albums().Tree().First();
+    ASSERT_TRUE(leer);
+    EXPECT_EQ(leer->Text(), QStringLiteral("Leer"));
+    EXPECT_TRUE(leer->InAlbum(folder + QStringLiteral("IMG_4.jpg"))) << "kept in the album file";
 }
