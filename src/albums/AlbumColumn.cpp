@@ -13,8 +13,9 @@ TAlbumColumn::TAlbumColumn(TAlbumTreeView* tree, QWidget* parent)
     setObjectName(QStringLiteral("PanelAlbums"));
     FToKeywords->setObjectName(QStringLiteral("SpeedButtonAlbumToExifKeyword"));
     FToKeywords->setText(QStringLiteral("A→E"));
-    FToKeywords->setToolTip(QStringLiteral("Albumzugehörigkeit für die aktuelle Bilderliste als Exif-Keywords in "
-                                           "den Bildern speichern (mit _ beginnende ignorieren)"));
+    FToKeywords->setToolTip(
+        QStringLiteral("Albumzugehörigkeit für die aktuelle Bilderliste als Exif-Keywords in "
+                       "den Bildern speichern (mit _ beginnende ignorieren)"));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(2, 0, 2, 0);
     buttons->addWidget(FToKeywords);

@@ -55,7 +55,8 @@ QString SafeAlbumFileName(const QString& albumName) {
 
 bool ConfirmExportTarget(const QString& target) {
     const QDir folder(target);
-    if (!folder.exists() || folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    if (!folder.exists() ||
+        folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return true;
     return MsgBox().NoYes(QStringLiteral("Der Zielordner \r") + NativePath(target) +
                           QStringLiteral("\rist nicht leer.\r") +
@@ -98,7 +99,8 @@ TAlbumExportOutcome ExportAlbum(TAlbumTree& tree, const TAlbumNode& album, const
             album.AddPicturesOfChildren(exportList);
         if (exportList.IsEmpty()) {
             outcome.end = TAlbumExportOutcome::EmptyAlbum;
-            outcome.notice = QStringLiteral("Das ausgewählte Album ist leer.\rEs wurden keine Bilder kopiert.");
+            outcome.notice =
+                QStringLiteral("Das ausgewählte Album ist leer.\rEs wurden keine Bilder kopiert.");
             return outcome;
         }
         bool created = false;

@@ -21,7 +21,8 @@ QString AlbumKeywordsFor(const TAlbumTree& tree, const QString& path) {
 
 QString AlbumKeywordsWrongTypeNotice(const QString& path) {
     return NativePath(path) + QStringLiteral("\r") +
-           QStringLiteral("in Alben gefunden, Keywords können aber bei diesem Bildtyp nicht gespeichert werden");
+           QStringLiteral(
+               "in Alben gefunden, Keywords können aber bei diesem Bildtyp nicht gespeichert werden");
 }
 
 TAlbumKeywordsResult StoreAlbumKeywords(const TAlbumTree& tree, const QString& path,
@@ -40,10 +41,10 @@ TAlbumKeywordsResult StoreAlbumKeywords(const TAlbumTree& tree, const QString& p
             return {};
         if (beforeQuestion)
             beforeQuestion();
-        const int answer = MsgBox().YesNoCancel(NativePath(path) + QStringLiteral("\r") +
-                                                QStringLiteral("aus Alben:\r") + k + QStringLiteral("\raus Exif:\r") +
-                                                stored + QStringLiteral("\r\r") +
-                                                QStringLiteral("Sollen die Albumdaten als Exif gespeichert werden?"));
+        const int answer =
+            MsgBox().YesNoCancel(NativePath(path) + QStringLiteral("\r") + QStringLiteral("aus Alben:\r") +
+                                 k + QStringLiteral("\raus Exif:\r") + stored + QStringLiteral("\r\r") +
+                                 QStringLiteral("Sollen die Albumdaten als Exif gespeichert werden?"));
         if (answer == mr_No)
             return {false, ak_No};
         if (answer != mr_Yes)

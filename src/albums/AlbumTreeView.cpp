@@ -13,8 +13,26 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace lumo {
+
+namespace {
+
+// An album holding the shown picture keeps its red on beige also while it is selected.
+class TMarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(Qt::ForegroundRole).value<QColor>() == TAlbumTreeModel::kMarkText)
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
+} // namespace
 
 TAlbumTreeView::TAlbumTreeView(TAlbumTreeController& controller, QWidget* parent)
     : QTreeView(parent), FController(controller), FTree(controller.Tree()),
@@ -25,6 +43,7 @@ TAlbumTreeView::TAlbumTreeView(TAlbumTreeController& controller, QWidget* parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     FModel->SetAlbumIcon(AlbumIcon(0));
     setModel(FModel);
+    setItemDelegate(new TMarkDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -242,7 +261,8 @@ void TAlbumTreeView::dropEvent(QDropEvent* event) {
     // The drop is handled once the drag has ended, so its questions do not run inside it.
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     QTimer::singleShot(0, this, [this, drag, target, modifiers] {
-        if (!FDropTarget || (target && !FTree.Contains(target)) || (drag.album && !FTree.Contains(drag.album)))
+        if (!FDropTarget || (target && !FTree.Contains(target)) ||
+            (drag.album && !FTree.Contains(drag.album)))
             return;
         FDropTarget->DropOnAlbum(drag, target, modifiers);
     });

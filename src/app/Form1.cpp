@@ -226,7 +226,8 @@ void TForm1::ConnectViews() {
             FBrowse->SetPlace(quoted, quoted);
         }
     });
-    connect(&FAlbums->Tree(), &TAlbumTree::StructureChanged, FAlbumOps, &TAlbumOperations::AlbumStructureChanged);
+    connect(&FAlbums->Tree(), &TAlbumTree::StructureChanged, FAlbumOps,
+            &TAlbumOperations::AlbumStructureChanged);
     connect(FAlbumColumn, &TAlbumColumn::AlbumToKeywordsClicked, FAlbumOps,
             &TAlbumOperations::AlbumNamesToKeywords);
     FAlbums->Controller().SetExportHandler([this](TAlbumNode* album) { FAlbumOps->ExportAlbum(album); });

@@ -103,8 +103,8 @@ private:
     int FRestoredState = 0;
     bool FClosing = false;
     bool FStatesDue = false;
-    bool FGridMenuOpen = false;        // the grid's picture menu is open: its states are in force
-    QString FPendingOpen;              // an open request that came before the first activation
+    bool FGridMenuOpen = false; // the grid's picture menu is open: its states are in force
+    QString FPendingOpen;       // an open request that came before the first activation
 };
 
 } // namespace lumo

@@ -23,8 +23,8 @@ QString AlbumPlaceText(const TAlbumNode& node) {
 
 } // namespace
 
-TAlbumOperations::TAlbumOperations(TBrowseController& browse, TPictureDisplay& display, TAlbumSession& session,
-                                   QObject* parent)
+TAlbumOperations::TAlbumOperations(TBrowseController& browse, TPictureDisplay& display,
+                                   TAlbumSession& session, QObject* parent)
     : QObject(parent), FBrowse(browse), FDisplay(display), FSession(session) {}
 
 TAlbumTree& TAlbumOperations::Tree() const {
@@ -104,7 +104,8 @@ QString TAlbumOperations::RemoveFolderQuestion(const QString& folder, const QStr
            QStringLiteral("Sollen sie alle aus diesem Album entfernt werden?");
 }
 
-void TAlbumOperations::DropOnAlbum(const TAlbumDrag& drag, TAlbumNode* target, Qt::KeyboardModifiers modifiers) {
+void TAlbumOperations::DropOnAlbum(const TAlbumDrag& drag, TAlbumNode* target,
+                                   Qt::KeyboardModifiers modifiers) {
     TPicList& list = FBrowse.PicList();
     switch (drag.source) {
     case TAlbumDrag::GridPicture: {

@@ -5,8 +5,8 @@
 #include "common/FileNames.h"
 
 #include <QCursor>
-#include <QDrag>
 #include <QDir>
+#include <QDrag>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeData>

@@ -96,7 +96,8 @@ void TFormExp::UpdateOk() {
 }
 
 void TFormExp::ChooseTarget() {
-    const auto folder = Dialogs().PickFolder(QStringLiteral("Zielordner auswählen ..."), FTarget->currentText());
+    const auto folder =
+        Dialogs().PickFolder(QStringLiteral("Zielordner auswählen ..."), FTarget->currentText());
     if (!folder)
         return;
     FTarget->setEditText(NativePath(IncludeTrailingSeparator(*folder)));

@@ -43,7 +43,8 @@ QStringList THistoryEntries::Decode(const QString& stored, bool crOnly) {
 void THistoryEntries::LoadItems() {
     if (FMaxHistory == 0)
         return;
-    FItems = Decode(Settings().readString(FHistName, QString::fromLatin1(keys::kHistoryKey), QString()), FCrOnly);
+    FItems =
+        Decode(Settings().readString(FHistName, QString::fromLatin1(keys::kHistoryKey), QString()), FCrOnly);
     FItemsLoaded = true;
 }
 

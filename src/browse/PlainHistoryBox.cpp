@@ -41,7 +41,8 @@ void TPlainHistoryBox::SaveItems() {
 }
 
 bool TPlainHistoryBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress && EnterKey(static_cast<QKeyEvent*>(event)))
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
+        EnterKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QComboBox::eventFilter(watched, event);
 }

@@ -35,7 +35,8 @@ void TSearchController::RunSearch(const QString& condition) {
             return;
         }
     }
-    auto compiled = std::make_shared<TCompiledCondition>(CompileCondition(condition, PictureSearchEnvironment()));
+    auto compiled =
+        std::make_shared<TCompiledCondition>(CompileCondition(condition, PictureSearchEnvironment()));
     if (!compiled->root || !compiled->error.isEmpty()) {
         MsgBox().ErrInfo(compiled->error);
         ShowOutcome({candidates, {}});
@@ -72,7 +73,8 @@ void TSearchController::RunSearch(const QString& condition) {
             FOutcome = std::move(outcome);
             FDone = true;
         }
-        QMetaObject::invokeMethod(this, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
     });
 }
 

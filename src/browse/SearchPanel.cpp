@@ -14,10 +14,11 @@ namespace lumo {
 
 TSearchPanel::TSearchPanel(QWidget* parent)
     : QWidget(parent), FFields(new QComboBox(this)),
-      FText(new TPlainHistoryBox(TSearchPanelModel::kTextHistName, QString(), this)), FRating(new QComboBox(this)),
+      FText(new TPlainHistoryBox(TSearchPanelModel::kTextHistName, QString(), this)),
+      FRating(new QComboBox(this)),
       FIgnoreCase(new QCheckBox(QStringLiteral("ohne Rücksicht auf Groß-/Kleinschreibung"), this)),
-      FCondition(new TPlainHistoryBox(TSearchPanelModel::kConditionHistName, TSearchPanelModel::kConditionStartText,
-                                      this)) {
+      FCondition(new TPlainHistoryBox(TSearchPanelModel::kConditionHistName,
+                                      TSearchPanelModel::kConditionStartText, this)) {
     setObjectName(QStringLiteral("PanelSearch"));
     FFields->setObjectName(QStringLiteral("ComboBoxSearchFields"));
     FText->setObjectName(QStringLiteral("HistorySearch1"));

@@ -9,8 +9,8 @@ TSearchPanelModel::TSearchPanelModel() : FIgnoreCase(ReadSetting(keys::MatchCase
 
 void TSearchPanelModel::SetFieldChoice(int index) {
     const auto& choices = SearchFieldChoices();
-    FSelectedSearchFields1 = index >= 0 && index < int(choices.size()) ? choices[size_t(index)].expression
-                                                                        : QStringLiteral("__");
+    FSelectedSearchFields1 =
+        index >= 0 && index < int(choices.size()) ? choices[size_t(index)].expression : QStringLiteral("__");
 }
 
 void TSearchPanelModel::SetMinRating(int index) {

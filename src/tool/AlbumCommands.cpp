@@ -32,10 +32,11 @@ TAlbumNode* AlbumArg(const TAlbumTree& tree, const QString& name) {
     bool ambiguous = false;
     TAlbumNode* album = FindAlbum(tree, name, &ambiguous);
     if (!album)
-        PrintError(ambiguous ? QStringLiteral("Mehrere Alben heißen \"%1\"; bitte den Pfad des Albums angeben "
-                                              "(z. B. Urlaub\\2017).")
-                                   .arg(name)
-                             : QStringLiteral("Das Album \"%1\" gibt es in der Albumdatei nicht.").arg(name));
+        PrintError(ambiguous
+                       ? QStringLiteral("Mehrere Alben heißen \"%1\"; bitte den Pfad des Albums angeben "
+                                        "(z. B. Urlaub\\2017).")
+                             .arg(name)
+                       : QStringLiteral("Das Album \"%1\" gibt es in der Albumdatei nicht.").arg(name));
     return album;
 }
 
@@ -101,8 +102,9 @@ int RunAlbums(const QStringList& raw) {
 std::vector<TToolCommand> AlbumCommands() {
     return {
         {QStringLiteral("albums"),
-         QStringLiteral("albums [--pictures] ALBUMDATEI | albums export ALBUMDATEI ALBUM ZIELORDNER [--structure] "
-                        "[--with-subalbums]"),
+         QStringLiteral(
+             "albums [--pictures] ALBUMDATEI | albums export ALBUMDATEI ALBUM ZIELORDNER [--structure] "
+             "[--with-subalbums]"),
          QStringLiteral(
              "zeigt die Alben einer Albumdatei (ihr Ordner ist der Basisordner) als Baum mit der Zahl "
              "ihrer Bilder; mit --pictures auch die Bilder jedes Albums als volle Pfade. export kopiert die "

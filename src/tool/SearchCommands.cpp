@@ -6,9 +6,9 @@
 #include "common/MsgBoxScripted.h"
 #include "common/PictureFiles.h"
 #include "metadata/MetadataCache.h"
-#include "search/PictureSearch.h"
 #include "search/ExpressionEnvironmentExif.h"
 #include "search/ExpressionParser.h"
+#include "search/PictureSearch.h"
 #include "search/SectEU.h"
 #include "settings/IniSection.h"
 #include "tool/ToolAlbums.h"
@@ -72,7 +72,8 @@ int RunCache(const QStringList& raw) {
         PrintLine(NativePath(folder));
         try {
             CheckFolderCache(folder, nullptr, [&status](const QString& path, const QString& message) {
-                PrintError(message.contains(path) ? message : NativePath(path) + QStringLiteral(": ") + message);
+                PrintError(message.contains(path) ? message
+                                                  : NativePath(path) + QStringLiteral(": ") + message);
                 status = kExitFailed;
             });
         } catch (const ELumoError& e) {
@@ -117,18 +118,22 @@ int RunSearch(const QStringList& raw) {
     const auto text = args.value(QStringLiteral("text"));
     if (text) {
         if (args.positional().size() != 1)
-            return UsageError(QStringLiteral("Aufruf: search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
-                                             "[--min-rating N] | search ALBUMDATEI --album NAME --text T …"));
+            return UsageError(
+                QStringLiteral("Aufruf: search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
+                               "[--min-rating N] | search ALBUMDATEI --album NAME --text T …"));
         bool ok = true;
-        const int minRating = args.value(QStringLiteral("min-rating")).value_or(QStringLiteral("0")).toInt(&ok);
+        const int minRating =
+            args.value(QStringLiteral("min-rating")).value_or(QStringLiteral("0")).toInt(&ok);
         if (!ok || minRating < 0 || minRating > 5)
             return UsageError(QStringLiteral("--min-rating erwartet 0 bis 5."));
-        condition = BuildSearchCondition(*text, args.value(QStringLiteral("fields")).value_or(QStringLiteral("__")),
-                                         args.flag(QStringLiteral("ignore-case")), minRating);
+        condition =
+            BuildSearchCondition(*text, args.value(QStringLiteral("fields")).value_or(QStringLiteral("__")),
+                                 args.flag(QStringLiteral("ignore-case")), minRating);
     } else {
         if (args.positional().size() != 2)
-            return UsageError(QStringLiteral("Aufruf: search ORDNER BEDINGUNG | search ALBUMDATEI --album NAME "
-                                             "BEDINGUNG"));
+            return UsageError(
+                QStringLiteral("Aufruf: search ORDNER BEDINGUNG | search ALBUMDATEI --album NAME "
+                               "BEDINGUNG"));
         condition = args.positional()[1];
     }
     QString folder;
@@ -168,20 +173,23 @@ int RunSearch(const QStringList& raw) {
 std::vector<TToolCommand> SearchCommands() {
     return {
         {QStringLiteral("eval"), QStringLiteral("eval BEDINGUNG [--name NAME] [SCHLÜSSEL=WERT…]"),
-         QStringLiteral("übersetzt eine Suchbedingung, gibt ihre Normalform aus und wertet sie für einen Datensatz "
-                        "aus (true/false); Fehler beim Übersetzen: Rückgabewert 2, beim Auswerten: 3"),
+         QStringLiteral(
+             "übersetzt eine Suchbedingung, gibt ihre Normalform aus und wertet sie für einen Datensatz "
+             "aus (true/false); Fehler beim Übersetzen: Rückgabewert 2, beim Auswerten: 3"),
          RunEval},
         {QStringLiteral("cache"), QStringLiteral("cache ORDNER [--recursive]"),
          QStringLiteral("bringt den Metadaten-Cache (ExifCol.txt) des Ordners auf den neuesten Stand, mit "
                         "--recursive auch den aller Unterordner"),
          RunCache},
         {QStringLiteral("search"),
-         QStringLiteral("search ORDNER BEDINGUNG | search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
-                        "[--min-rating N] | search ALBUMDATEI --album NAME [--show-sub 0|1|2] (BEDINGUNG | --text "
-                        "T …)"),
-         QStringLiteral("gibt die Bilder des Ordners und seiner Unterordner aus, die die Bedingung erfüllen; mit "
-                        "--album die Bilder des Albums (Pfad wie Urlaub\\2017 oder eindeutiger Name), die sie "
-                        "erfüllen, mit vollem Pfad als Datensatzname wie in der Albumansicht"),
+         QStringLiteral(
+             "search ORDNER BEDINGUNG | search ORDNER --text T [--fields AUSDRUCK] [--ignore-case] "
+             "[--min-rating N] | search ALBUMDATEI --album NAME [--show-sub 0|1|2] (BEDINGUNG | --text "
+             "T …)"),
+         QStringLiteral(
+             "gibt die Bilder des Ordners und seiner Unterordner aus, die die Bedingung erfüllen; mit "
+             "--album die Bilder des Albums (Pfad wie Urlaub\\2017 oder eindeutiger Name), die sie "
+             "erfüllen, mit vollem Pfad als Datensatzname wie in der Albumansicht"),
          RunSearch},
     };
 }

@@ -23,8 +23,8 @@ TEST(AlbumExport, TheSafeNameOfTheExportedAlbumFile) {
         {"Köln-Süd Straße", "Köln-Süd Straße"},
         {"Rom: Forum", "Rom' Forum"},
         {"a/b*?c", "a_b_c"},
-        {"a??b", "a_b"},       // one "_" for a run
-        {"é", "_"},             // not an ASCII letter
+        {"a??b", "a_b"}, // one "_" for a run
+        {"é", "_"},      // not an ASCII letter
         {"", "new"},
         {"a\\b", "a\\b"},
         {"Ein sehr langer Albumname", "Ein sehr langer Album"}, // ends once longer than 20
@@ -68,7 +68,8 @@ protected:
     static QStringList Files(const QString& folder) {
         QStringList names;
         QDir d(folder);
-        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QFileInfo& f :
+             d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             names << f.fileName() + (f.isDir() ? QStringLiteral("/") : QString());
         return names;
     }
@@ -139,8 +140,8 @@ TEST_F(Export, EmptyAlbumsAndTargetsThatCannotBeMade) {
     WriteAll(tmp.path() + QStringLiteral("/Datei"), "a file where the folder would be");
     o = ExportAlbum(tree, *rom, blocked, {false, false});
     EXPECT_EQ(o.end, TAlbumExportOutcome::NoTargetFolder);
-    EXPECT_EQ(o.notice,
-              QStringLiteral("Der Ordner\r\n") + NativePath(blocked) + QStringLiteral("\r\nkann nicht angelegt werden."));
+    EXPECT_EQ(o.notice, QStringLiteral("Der Ordner\r\n") + NativePath(blocked) +
+                            QStringLiteral("\r\nkann nicht angelegt werden."));
 }
 
 TEST_F(Export, StructuredWritesTheAlbumFileThatFindsTheCopies) {
@@ -181,8 +182,9 @@ TEST_F(Export, AStructuredExportIntoTheBaseFolderIsRefused) {
         SCOPED_TRACE(target.toStdString());
         const TAlbumExportOutcome o = ExportAlbum(tree, *rom, target, {true, false});
         EXPECT_EQ(o.end, TAlbumExportOutcome::InsideBaseFolder);
-        EXPECT_EQ(o.notice, QStringLiteral("Dateien können entweder auf ein anderes Laufwerk oder\rin einen Ordner "
-                                           "außerhalb des aktuellen Basisordners\rfür Bilder exportiert werden."));
+        EXPECT_EQ(o.notice,
+                  QStringLiteral("Dateien können entweder auf ein anderes Laufwerk oder\rin einen Ordner "
+                                 "außerhalb des aktuellen Basisordners\rfür Bilder exportiert werden."));
     }
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("Export")));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("Reise' Rom.hal")));

@@ -1,8 +1,9 @@
+#include "albums/AlbumTreeView.h"
+
 #include "albums/AlbumDrop.h"
 #include "albums/AlbumTree.h"
 #include "albums/AlbumTreeController.h"
 #include "albums/AlbumTreeModel.h"
-#include "albums/AlbumTreeView.h"
 #include "common/DragMime.h"
 #include "support/TestSupport.h"
 
@@ -21,14 +22,17 @@ namespace {
 // Records what the tree view reports and takes what `accept` says.
 class TRecordingDropTarget : public TAlbumDropTarget {
 public:
-    std::function<bool(const TAlbumDrag&, TAlbumNode*)> accept = [](const TAlbumDrag&, TAlbumNode*) { return true; };
+    std::function<bool(const TAlbumDrag&, TAlbumNode*)> accept = [](const TAlbumDrag&, TAlbumNode*) {
+        return true;
+    };
     QStringList over, dropped;
     int left = 0;
 
     static QString Describe(const TAlbumDrag& drag, TAlbumNode* target) {
-        const QString what = drag.source == TAlbumDrag::GridPicture ? QStringLiteral("picture %1").arg(drag.pictureIndex)
-                             : drag.source == TAlbumDrag::Folder    ? QStringLiteral("folder ") + drag.folder
-                                                                    : QStringLiteral("album ") + drag.album->Path();
+        const QString what =
+            drag.source == TAlbumDrag::GridPicture ? QStringLiteral("picture %1").arg(drag.pictureIndex)
+            : drag.source == TAlbumDrag::Folder    ? QStringLiteral("folder ") + drag.folder
+                                                   : QStringLiteral("album ") + drag.album->Path();
         return what + QStringLiteral(" -> ") + (target ? target->Path() : QStringLiteral("(none)"));
     }
     bool DragOverAlbum(const TAlbumDrag& drag, TAlbumNode* target) override {
@@ -36,7 +40,8 @@ public:
         return accept(drag, target);
     }
     void DropOnAlbum(const TAlbumDrag& drag, TAlbumNode* target, Qt::KeyboardModifiers modifiers) override {
-        dropped << Describe(drag, target) + (modifiers & Qt::ShiftModifier ? QStringLiteral(" +Shift") : QString());
+        dropped << Describe(drag, target) +
+                       (modifiers & Qt::ShiftModifier ? QStringLiteral(" +Shift") : QString());
     }
     void DragLeftAlbums() override { ++left; }
 };
@@ -89,7 +94,9 @@ TEST(AlbumTreeView, DragsOverTheTreeHighlightOpenAndDropAfterTheDrag) {
     EXPECT_EQ(view.DropAlbum(), familie);
     EXPECT_EQ(target.over.last(), QStringLiteral("picture 3 -> Familie"));
 
-    target.accept = [&](const TAlbumDrag&, TAlbumNode* node) { return node != familie; };
+    target.accept = [&](const TAlbumDrag&, TAlbumNode* node) {
+        return node != familie;
+    };
     QDragMoveEvent refused(at(familie), Qt::MoveAction, &picture, Qt::LeftButton, {});
     QApplication::sendEvent(view.viewport(), &refused);
     EXPECT_FALSE(refused.isAccepted());
@@ -117,4 +124,27 @@ TEST(AlbumTreeView, DragsOverTheTreeHighlightOpenAndDropAfterTheDrag) {
     EXPECT_TRUE(target.dropped.isEmpty()) << "handled once the drag has ended";
     EXPECT_TRUE(WaitFor([&] { return !target.dropped.isEmpty(); }));
     EXPECT_EQ(target.dropped, QStringList{QStringLiteral("picture 3 -> Reisen +Shift")});
+}
+
+TEST(AlbumTreeView, AnAlbumHoldingTheShownPictureStaysRedOnBeigeWhenSelected) {
+    TAlbumTree tree;
+    TAlbumTreeController controller(tree);
+    TAlbumNode* familie = tree.AddAlbum(nullptr, QStringLiteral("Familie"));
+    familie->Add(QStringLiteral("/fotos/a.jpg"), true);
+    TAlbumTreeView view(controller);
+    view.resize(200, 100);
+    view.show();
+    tree.SetSelected(familie);
+    view.Model().SetShownPicture(QStringLiteral("/fotos/a.jpg"));
+    const QRect row = view.visualRect(view.Model().IndexOf(familie));
+    const QImage image = view.viewport()->grab(row).toImage();
+    int beige = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            beige += c == TAlbumTreeModel::kMarkBackground;
+            red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(beige, row.width() * row.height() / 4) << "the label's background";
+    EXPECT_GT(red, 5) << "the label's text";
 }

@@ -38,13 +38,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QSemaphore>
-#include <QSignalSpy>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -649,7 +649,8 @@ TEST_F(WindowWithAlbums, APictureDroppedOnAnAlbumIsShownThereAndKeptAfterARestar
         ASSERT_TRUE(albumView);
         TAlbumNode* leer = form.Albums().Tree().First();
         const QPoint onLeer = albumView->visualRect(albumView->Model().IndexOf(leer)).center();
-        const int dragged = form.Browse().PicList().FindPictureByFileName(folder + QStringLiteral("IMG_4.jpg"));
+        const int dragged =
+            form.Browse().PicList().FindPictureByFileName(folder + QStringLiteral("IMG_4.jpg"));
         form.Browse().setCurrentPictNrAndSel(dragged);
         ASSERT_EQ(form.Browse().BeginDrag(), dragged);
         // As the grid's drag reaches the album tree.
@@ -666,7 +667,8 @@ TEST_F(WindowWithAlbums, APictureDroppedOnAnAlbumIsShownThereAndKeptAfterARestar
         EXPECT_TRUE(drop.isAccepted());
         form.Browse().EndDrag();
         Settle(100);
-        EXPECT_TRUE(leer->InAlbum(folder + QStringLiteral("IMG_4.jpg"))) << box->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(leer->InAlbum(folder + QStringLiteral("IMG_4.jpg")))
+            << box->Texts().join(u'|').toStdString();
         // The same picture again is not taken.
         QDragMoveEvent again(onLeer, Qt::MoveAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(albumView->viewport(), &again);

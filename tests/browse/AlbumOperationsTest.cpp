@@ -5,6 +5,7 @@
 #include "browse/BrowseController.h"
 #include "browse/FolderHistory.h"
 #include "browse/PictureDisplay.h"
+#include "common/DialogServiceScripted.h"
 #include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"
 #include "imaging/JpegCodec.h"
@@ -47,7 +48,8 @@ protected:
         for (const char* name : {"a", "b", "c", "d", "e", "f"})
             Picture(P(name), QString());
         tree.SetAlbumFolder(base);
-        QObject::connect(&tree, &TAlbumTree::NotifyChangeNodeContents, &ops, &TAlbumOperations::AlbumContentsChanged);
+        QObject::connect(&tree, &TAlbumTree::NotifyChangeNodeContents, &ops,
+                         &TAlbumOperations::AlbumContentsChanged);
     }
     ~Albums() override {
         QThreadPool::globalInstance()->waitForDone();
@@ -115,7 +117,8 @@ TEST_F(Albums, AnAlbumWithSubAlbumsShowsWhatShowSubAlbSays) {
         EXPECT_EQ(Listed(), c.shown);
         EXPECT_EQ(browse.ShowMode(), sm_Album);
         EXPECT_EQ(ops.CurAlbumNode(), parent);
-        EXPECT_EQ(browse.CountStatusText(), QStringLiteral("%1 Bilder im Album \"Reisen\"").arg(c.shown.size()));
+        EXPECT_EQ(browse.CountStatusText(),
+                  QStringLiteral("%1 Bilder im Album \"Reisen\"").arg(c.shown.size()));
         ASSERT_FALSE(headers.isEmpty());
         EXPECT_EQ(headers.last().at(0).toString(), QStringLiteral("Album \"Reisen\""));
     }
@@ -262,10 +265,11 @@ TEST_F(Albums, DroppingAFolderAsksToAddTheRestOrToRemoveThemAll) {
     ops.DropOnAlbum(folder, rom, {});
     ASSERT_EQ(box->Requests().size(), 1u);
     EXPECT_EQ(box->Requests()[0].operation, QStringLiteral("YesNo"));
-    EXPECT_EQ(box->Requests()[0].text,
-              QStringLiteral("Von den Bildern des Ordners \r  ") + NativePath(fotos) +
-                  QStringLiteral("\rsind im Album \"Reisen\\Rom\"\r2 Bilder bereits drin,\r4 Bilder sind noch "
-                                 "nicht drin.\r\rSollen letztere dem Album hinzugefügt werden?"));
+    EXPECT_EQ(
+        box->Requests()[0].text,
+        QStringLiteral("Von den Bildern des Ordners \r  ") + NativePath(fotos) +
+            QStringLiteral("\rsind im Album \"Reisen\\Rom\"\r2 Bilder bereits drin,\r4 Bilder sind noch "
+                           "nicht drin.\r\rSollen letztere dem Album hinzugefügt werden?"));
     EXPECT_EQ(Own(rom).size(), 2) << "No changes nothing";
     box->QueueAnswer(mr_Yes);
     ops.DropOnAlbum(folder, rom, {});
@@ -274,10 +278,11 @@ TEST_F(Albums, DroppingAFolderAsksToAddTheRestOrToRemoveThemAll) {
     box->QueueAnswer(mr_Yes);
     ops.DropOnAlbum(folder, rom, {});
     ASSERT_EQ(box->Requests().size(), 1u);
-    EXPECT_EQ(box->Requests()[0].text,
-              QStringLiteral("Alle Bildern des Ordners \r  ") + NativePath(fotos) +
-                  QStringLiteral("\rsind bereits im Album \"Reisen\\Rom\"\r\rSollen sie alle aus diesem Album "
-                                 "entfernt werden?"));
+    EXPECT_EQ(
+        box->Requests()[0].text,
+        QStringLiteral("Alle Bildern des Ordners \r  ") + NativePath(fotos) +
+            QStringLiteral("\rsind bereits im Album \"Reisen\\Rom\"\r\rSollen sie alle aus diesem Album "
+                           "entfernt werden?"));
     EXPECT_TRUE(Own(rom).isEmpty());
 }
 
@@ -304,21 +309,24 @@ TEST_F(Albums, AlbumNamesGoIntoTheKeywordsByTheirCodes) {
     });
     ops.AlbumNamesToKeywords();
 
-    EXPECT_EQ(Keywords(P("a")), QStringLiteral("Urlaub; Italien")) << "names in tree order, \"_privat\" left out";
+    EXPECT_EQ(Keywords(P("a")), QStringLiteral("Urlaub; Italien"))
+        << "names in tree order, \"_privat\" left out";
     EXPECT_EQ(ReadAll(P("b")), b) << "only in \"_privat\": nothing to do";
     EXPECT_EQ(ReadAll(P("c")), c) << "equal already: no question, no change";
     EXPECT_EQ(ReadAll(P("d")), d) << "No keeps the picture's own keywords";
     EXPECT_EQ(Keywords(P("f")), QStringLiteral("Urlaub")) << "Yes replaces them";
     ASSERT_EQ(box->Requests().size(), 3u);
     EXPECT_EQ(box->Requests()[0].operation, QStringLiteral("YesNoCancel"));
-    EXPECT_EQ(box->Requests()[0].text, NativePath(P("d")) +
-                                           QStringLiteral("\raus Alben:\rUrlaub\raus Exif:\rAlt\r\rSollen die "
-                                                          "Albumdaten als Exif gespeichert werden?"));
+    EXPECT_EQ(box->Requests()[0].text,
+              NativePath(P("d")) + QStringLiteral("\raus Alben:\rUrlaub\raus Exif:\rAlt\r\rSollen die "
+                                                  "Albumdaten als Exif gespeichert werden?"));
     EXPECT_EQ(shownAtQuestion.value(0), QStringLiteral("d.jpg")) << "the picture asked about is shown";
     EXPECT_EQ(box->Requests()[2].operation, QStringLiteral("Notice"));
-    EXPECT_EQ(box->Requests()[2].text,
-              NativePath(bmp) +
-                  QStringLiteral("\rin Alben gefunden, Keywords können aber bei diesem Bildtyp nicht gespeichert werden"));
+    EXPECT_EQ(
+        box->Requests()[2].text,
+        NativePath(bmp) +
+            QStringLiteral(
+                "\rin Alben gefunden, Keywords können aber bei diesem Bildtyp nicht gespeichert werden"));
     browse.ShowPendingPicture();
     EXPECT_EQ(display.FileName(), P("b")) << "the current picture is the one before";
 
@@ -330,4 +338,37 @@ TEST_F(Albums, AlbumNamesGoIntoTheKeywordsByTheirCodes) {
     ops.AlbumNamesToKeywords();
     EXPECT_EQ(box->Requests().size(), 1u);
     EXPECT_EQ(Keywords(P("f")), QStringLiteral("Alt2"));
+}
+
+TEST_F(Albums, TheBaseFolderCommandLoadsTheAlbumsOfTheChosenFolder) {
+    TScopedScriptedDialogs dialogs;
+    Album(QStringLiteral("Alt"), {P("a")});
+    const QString other = base + QStringLiteral("Andere/");
+    QDir().mkpath(other);
+    WriteAll(other + QStringLiteral("Album.hal"), "\x02Neu\r\nx.jpg\r\n");
+    dialogs->QueueCancel();
+    ops.ChooseAlbumFolder();
+    ASSERT_EQ(dialogs->Requests().size(), 1u);
+    EXPECT_EQ(dialogs->Requests()[0].kind, TFileDialogKind::PickFolder);
+    EXPECT_EQ(dialogs->Requests()[0].title, QStringLiteral("Ordner der Albumdatei..."));
+    EXPECT_TRUE(dialogs->Requests()[0].startFolder.endsWith(QStringLiteral("/Album")))
+        << "without a base folder yet: a folder \"Album\" in the pictures folder";
+    EXPECT_EQ(tree.First()->Text(), QStringLiteral("Alt")) << "cancelled: nothing changes";
+
+    tree.SaveToFile(base + QStringLiteral("Album.hal"));
+    dialogs->QueueAnswer(ExcludeTrailingSeparator(other));
+    ops.ChooseAlbumFolder();
+    EXPECT_EQ(session.AlbumFolder(), other);
+    EXPECT_EQ(session.BackgroundSoundFile(), other + QStringLiteral("bgsound.txt"));
+    EXPECT_EQ(QDir::fromNativeSeparators(ReadSetting(keys::AlbumsDir, QString())), other);
+    EXPECT_EQ(tree.First()->Text(), QStringLiteral("Neu"));
+    EXPECT_EQ(Own(tree.First()), QStringList{other + QStringLiteral("x.jpg")});
+
+    // The next time the folder chosen is proposed; a folder without albums changes nothing.
+    const QString empty = base + QStringLiteral("Leer/");
+    QDir().mkpath(empty);
+    dialogs->QueueAnswer(empty);
+    ops.ChooseAlbumFolder();
+    EXPECT_EQ(QDir::fromNativeSeparators(dialogs->Requests()[2].startFolder), other);
+    EXPECT_EQ(tree.First()->Text(), QStringLiteral("Neu"));
 }

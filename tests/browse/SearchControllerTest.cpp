@@ -153,7 +153,8 @@ TEST_F(Search, NothingFoundCompileAndEvaluationErrors) {
     const QStringList folderList = Listed();
     Run(QStringLiteral("'niemand' in K"));
     EXPECT_TRUE(Listed().isEmpty());
-    EXPECT_EQ(browse.ShowMode(), sm_SearchResult) << "the grid says \"Es wurden\", \"keine Bilder\", \"gefunden\"";
+    EXPECT_EQ(browse.ShowMode(), sm_SearchResult)
+        << "the grid says \"Es wurden\", \"keine Bilder\", \"gefunden\"";
     EXPECT_EQ(browse.CountStatusText(), QStringLiteral("0 Bilder im Suchergebnis"));
     EXPECT_TRUE(display.FileName().isEmpty());
 

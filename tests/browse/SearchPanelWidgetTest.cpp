@@ -1,9 +1,8 @@
+#include "albums/AlbumTree.h"
 #include "browse/FormExp.h"
 #include "browse/HistoryEntries.h"
 #include "browse/PlainHistoryBox.h"
 #include "browse/SearchPanel.h"
-
-#include "albums/AlbumTree.h"
 #include "common/DialogServiceScripted.h"
 #include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"
@@ -96,7 +95,8 @@ TEST_F(SearchPanelWidget, EnterBuildsTheConditionOrTakesTheConditionBoxAsItStand
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.last().at(0).toString(), QStringLiteral("'Gabi' in __"));
     EXPECT_EQ(panel.ConditionBox()->currentText(), QStringLiteral("'Gabi' in __"));
-    EXPECT_EQ(Stored(QStringLiteral("Form1\\HistorySearch1")), QStringLiteral("Gabi")) << "Enter saves the history";
+    EXPECT_EQ(Stored(QStringLiteral("Form1\\HistorySearch1")), QStringLiteral("Gabi"))
+        << "Enter saves the history";
 
     panel.Fields()->setCurrentIndex(5); // "T= Titel"
     panel.Rating()->setCurrentIndex(2);

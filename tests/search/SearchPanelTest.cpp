@@ -1,9 +1,8 @@
-#include "search/SearchPanelModel.h"
-
 #include "common/Errors.h"
 #include "search/ExpressionEnvironmentExif.h"
 #include "search/ExpressionParser.h"
 #include "search/PictureSearch.h"
+#include "search/SearchPanelModel.h"
 #include "search/SectEU.h"
 #include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
@@ -42,14 +41,14 @@ protected:
 // and what it finds in a record whose texts sit in other fields too.
 TEST_F(SearchPanelModel, BuildsTheConditionFromEveryChoice) {
     // Title "Gabi am Meer", keywords "Urlaub", description "mit Anna", rating 3, by "Ute".
-    const QStringList record = {"T=Gabi am Meer", "A=Ute",    "S=Sommer", "K=Urlaub; l'eau", "D=mit Anna",
-                                "C=schön",        "M=Canon: EOS", "R=3",  "DO=20170812"};
+    const QStringList record = {"T=Gabi am Meer", "A=Ute",        "S=Sommer", "K=Urlaub; l'eau", "D=mit Anna",
+                                "C=schön",        "M=Canon: EOS", "R=3",      "DO=20170812"};
     const QString name = QStringLiteral("IMG_0001.jpg");
     const struct {
-        int field;         // entry of "Suchen in:", −1 none chosen
-        int rating;        // entry of "Mindest-Rating:"
+        int field;  // entry of "Suchen in:", −1 none chosen
+        int rating; // entry of "Mindest-Rating:"
         bool ignoreCase;
-        const char* text;  // typed into "nach:"
+        const char* text; // typed into "nach:"
         const char* condition;
         bool found;
     } cases[] = {

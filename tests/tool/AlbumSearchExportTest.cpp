@@ -55,22 +55,27 @@ protected:
 TEST_F(AlbumTool, SearchInAnAlbumFiltersItsPicturesAsTheAlbumViewDoes) {
     const QString search = QStringLiteral("search");
     const QString album = QStringLiteral("--album");
-    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Reisen"), QStringLiteral("'abi' in K")}), QStringList{c})
+    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Reisen"), QStringLiteral("'abi' in K")}),
+              QStringList{c})
         << "its own pictures";
-    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Reisen"), QStringLiteral("--show-sub"), QStringLiteral("2"),
-                     QStringLiteral("'abi' in K")}),
+    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Reisen"), QStringLiteral("--show-sub"),
+                     QStringLiteral("2"), QStringLiteral("'abi' in K")}),
               (QStringList{a, c}))
         << "with those of the sub-albums";
-    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Reisen\\Rom"), QStringLiteral("--text"), QStringLiteral("GABI"),
-                     QStringLiteral("--ignore-case")}),
+    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Reisen\\Rom"), QStringLiteral("--text"),
+                     QStringLiteral("GABI"), QStringLiteral("--ignore-case")}),
               QStringList{a});
-    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Rom"), QStringLiteral("_ = 'a.jpg'")}), QStringList())
+    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("Rom"), QStringLiteral("_ = 'a.jpg'")}),
+              QStringList())
         << "the record name is the full path";
-    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("reisen/rom"), QStringLiteral("F = 'a.jpg'")}), QStringList{a});
+    EXPECT_EQ(Lines({search, hal, album, QStringLiteral("reisen/rom"), QStringLiteral("F = 'a.jpg'")}),
+              QStringList{a});
 
-    TProcessResult r = RunProgram(tool, {search, hal, album, QStringLiteral("Urlaub"), QStringLiteral("K = ''")});
+    TProcessResult r =
+        RunProgram(tool, {search, hal, album, QStringLiteral("Urlaub"), QStringLiteral("K = ''")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(), QStringLiteral("Das Album \"Urlaub\" gibt es in der Albumdatei nicht."));
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              QStringLiteral("Das Album \"Urlaub\" gibt es in der Albumdatei nicht."));
     r = RunProgram(tool, {search, hal, album, QStringLiteral("Rom"), QStringLiteral("K and")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(), QStringLiteral("nach and wird ein Operand erwartet"));
@@ -78,32 +83,37 @@ TEST_F(AlbumTool, SearchInAnAlbumFiltersItsPicturesAsTheAlbumViewDoes) {
 
 TEST_F(AlbumTool, ExportCopiesAnAlbumFlatOrWithItsFolders) {
     const QString flat = dir.path() + QStringLiteral("/flach");
-    EXPECT_EQ(Lines({QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Reisen"), flat}),
-              QStringList{QStringLiteral("1 Bild kopiert.")});
+    EXPECT_EQ(
+        Lines({QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Reisen"), flat}),
+        QStringList{QStringLiteral("1 Bild kopiert.")});
     EXPECT_EQ(Lines({QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Reisen"), flat,
                      QStringLiteral("--with-subalbums")}),
               QStringList{QStringLiteral("3 Bilder kopiert.")});
     EXPECT_EQ(QDir(flat).entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
 
     const QString structured = dir.path() + QStringLiteral("/mit Ordnern");
-    EXPECT_EQ(Lines({QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Reisen"), structured,
-                     QStringLiteral("--structure")}),
+    EXPECT_EQ(Lines({QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Reisen"),
+                     structured, QStringLiteral("--structure")}),
               QStringList{QStringLiteral("3 Bilder kopiert.")});
     EXPECT_TRUE(QFileInfo::exists(structured + QStringLiteral("/fotos/2017/b.jpg")));
-    EXPECT_EQ(Lines({QStringLiteral("albums"), QStringLiteral("--pictures"), structured + QStringLiteral("/Reisen.hal")}),
+    EXPECT_EQ(Lines({QStringLiteral("albums"), QStringLiteral("--pictures"),
+                     structured + QStringLiteral("/Reisen.hal")}),
               (QStringList{QStringLiteral("Reisen (1)"), structured + QStringLiteral("/fotos/c.jpg"),
                            QStringLiteral("  Rom (2)"), structured + QStringLiteral("/fotos/2017/b.jpg"),
                            structured + QStringLiteral("/fotos/a.jpg")}))
         << "the album file written finds the copies";
 
-    const TProcessResult r = RunProgram(tool, {QStringLiteral("albums"), QStringLiteral("export"), hal,
-                                               QStringLiteral("Rom"), base + QStringLiteral("innen"),
-                                               QStringLiteral("--structure")});
+    const TProcessResult r =
+        RunProgram(tool, {QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Rom"),
+                          base + QStringLiteral("innen"), QStringLiteral("--structure")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
-              QStringLiteral("Dateien können entweder auf ein anderes Laufwerk oder\nin einen Ordner außerhalb des "
-                             "aktuellen Basisordners\nfür Bilder exportiert werden."));
+    EXPECT_EQ(
+        QString::fromUtf8(r.err).trimmed(),
+        QStringLiteral("Dateien können entweder auf ein anderes Laufwerk oder\nin einen Ordner außerhalb des "
+                       "aktuellen Basisordners\nfür Bilder exportiert werden."));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("innen")));
-    EXPECT_EQ(RunProgram(tool, {QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Rom")}).exitCode,
-              2);
+    EXPECT_EQ(
+        RunProgram(tool, {QStringLiteral("albums"), QStringLiteral("export"), hal, QStringLiteral("Rom")})
+            .exitCode,
+        2);
 }
