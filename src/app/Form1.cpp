@@ -308,8 +308,8 @@ void TForm1::ConnectCommands() {
         a.SetHandler(TCommand(int(C::ExifLevel0) + level),
                      [level](bool) { WriteSetting(keys::ShowExif, level); });
     FOptions = new TMainOptions(*this, *FDisplay, [this] {
-        if (FBrowse->ShowMode() == sm_Album && FShownAlbum)
-            SelectAlbumNode(FShownAlbum);
+        if (FBrowse->ShowMode() == sm_Album && FAlbumOps->CurAlbumNode())
+            SelectAlbumNode(FAlbumOps->CurAlbumNode());
     });
     a.SetHandler(C::ExtrasOptions, [this](bool) { FOptions->Execute(); });
     a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
