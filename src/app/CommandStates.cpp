@@ -43,6 +43,10 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::SavePicture:
         s.enabled = c.pictureModified;
         break;
+    case TCommand::FullScreenHere:
+        // Moves the full-screen window, when there is one.
+        s.enabled = c.fullScreen;
+        break;
     case TCommand::Rename:
     case TCommand::DateTools:
     case TCommand::Delete:
@@ -75,6 +79,7 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::Quit:
     case TCommand::FitView:
     case TCommand::OneToOne:
+    case TCommand::FullScreen:
     case TCommand::BigThumbs:
     case TCommand::OverviewLayout:
     case TCommand::RefreshTree:

@@ -17,6 +17,8 @@ enum class TCommand {
     Quit,
     FitView,
     OneToOne,
+    FullScreen,
+    FullScreenHere,
     BigThumbs,
     OverviewLayout,
     ShowNavi,
@@ -74,6 +76,7 @@ struct TCommandContext {
     bool naviShown = true;        // the navigation panel is shown
     bool pictureModified = false; // the shown picture was edited and not stored
     bool videoFolder = false;     // the folder's path names videos: overview sheets are offered
+    bool fullScreen = false;      // the full-screen window exists
 };
 
 struct TCommandState {

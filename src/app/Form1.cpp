@@ -36,6 +36,7 @@
 #include "settings/FolderSettings.h"
 #include "settings/FormPlacement.h"
 #include "settings/Setting.h"
+#include "view/FullScreenLink.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -92,6 +93,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FBrowse->SetFolderTree(FLayout->FolderTree());
     FLayout->FolderTree()->SetPictureDropTarget(FFileCommands);
     FPrinting = new TPrintingPages(*FLayout, *FActions, *FBrowse, *FDisplay, this);
+    FFullScreen = new TFullScreenLink(*this, *FDisplay, *FBrowse, FFileCommands, this);
+    FFullScreen->SetCommand(FActions->FullScreen);
+    connect(FFullScreen, &TFullScreenLink::ExistsChanged, this, &TForm1::ScheduleCommandStates);
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -257,6 +261,8 @@ void TForm1::ConnectCommands() {
     a.SetHandler(C::Quit, [this](bool) { close(); });
     a.SetHandler(C::FitView, [this](bool) { FDisplay->SetFitView(); });
     a.SetHandler(C::OneToOne, [this](bool) { FDisplay->SetOneToOne(); });
+    a.SetHandler(C::FullScreen, [this](bool) { FFullScreen->ActionViewFullScreenExecute(); });
+    a.SetHandler(C::FullScreenHere, [this](bool) { FFullScreen->VollbildaufanderemMonitorzeigen1Click(); });
     a.SetToggleHandler(C::BigThumbs, [this](bool big) {
         WriteSetting(keys::ThumbSize, big ? 160 : 100);
         FBrowse->SetThumbSize(big ? 160 : 100);
@@ -334,6 +340,7 @@ void TForm1::FirstActivation() {
         return;
     if (FRestoredState == ws_Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    FFullScreen->FirstActivation();
     FBrowse->LoadFolder();
     FFirstActivation = false;
     PageChanged(FLayout->Pages()->currentIndex());
@@ -374,6 +381,7 @@ TCommandContext TForm1::CommandContext(TCommandPlace place) const {
     c.naviShown = FLayout->NaviShown();
     c.pictureModified = FDisplay->PictureModified();
     c.videoFolder = IsVideoFolder();
+    c.fullScreen = FFullScreen->Exists();
     return c;
 }
 
@@ -528,6 +536,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             FBrowse->SetCanceling(true);
             FSearch->Stop();
         }
+        // Keys of this window for the full screen (Escape leaves it).
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == this &&
+            FFullScreen->MainWindowKey(key->key(), key->modifiers()))
+            return true;
         FLayout->Display()->SetZoomCursor(key->modifiers() & Qt::ShiftModifier);
     } else if (event->type() == QEvent::ShortcutOverride) {
         // A shortcut acts on the states of this moment, not on those of the last update.

@@ -14,6 +14,7 @@ class TBrowseController;
 class TFileCommands;
 class TFolderHistory;
 class TFormExp;
+class TFullScreenLink;
 class TMainActions;
 class TMainLayout;
 class TMainOptions;
@@ -49,6 +50,7 @@ public:
     TMainLayout& Layout() { return *FLayout; }
     TMainActions& Actions() { return *FActions; }
     TMainOptions& Options() { return *FOptions; }
+    TFullScreenLink& FullScreen() { return *FFullScreen; }
     TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
     // The folder the program starts in: the remembered one, unless it lies outside the base
     // folder; a folder that is gone gives way to its nearest existing parent.
@@ -98,6 +100,7 @@ private:
     TMainActions* FActions = nullptr;
     TPrintingPages* FPrinting = nullptr;
     TMainOptions* FOptions = nullptr;
+    TFullScreenLink* FFullScreen = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

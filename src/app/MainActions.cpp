@@ -41,6 +41,10 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     ViewGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     ViewGroup->addAction(FitView);
     ViewGroup->addAction(OneToOne);
+    FullScreen = Make(TCommand::FullScreen, "Vollbild", "ActionViewFullScreen", true);
+    FullScreen->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    FullScreenHere = Make(TCommand::FullScreenHere, "Vollbild auf diesem Monitor zeigen",
+                          "VollbildaufanderemMonitorzeigen1");
     BigThumbs = Make(TCommand::BigThumbs, "Große Thumbnails", "ActionBigThumbs", true);
     OverviewLayout = Make(TCommand::OverviewLayout, "&Übersichtsdarstellung", "ActionOverviewLayout", true);
     ShowNavi = Make(TCommand::ShowNavi, "Navigationspaneel zeigen", "ActionShowNavi", true);
@@ -110,6 +114,9 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     QMenu* view = bar->addMenu(QStringLiteral("&Ansicht"));
     view->addAction(FitView);
     view->addAction(OneToOne);
+    view->addSeparator();
+    view->addAction(FullScreen);
+    view->addAction(FullScreenHere);
     view->addSeparator();
     view->addAction(BigThumbs);
     view->addAction(OverviewLayout);

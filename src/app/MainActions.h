@@ -34,6 +34,8 @@ public:
     // -- view
     QAction* FitView;
     QAction* OneToOne;
+    QAction* FullScreen;
+    QAction* FullScreenHere;
     QAction* BigThumbs;
     QAction* OverviewLayout;
     QAction* ShowNavi;

@@ -66,6 +66,7 @@ void TPictureDisplay::ShowPicture(TPicList& list, int index) {
         FCurrentPictNr = -1;
         FFileName.clear();
         FShownFile.clear();
+        FShownVersion = {};
         FPictFormat = pf_other;
         FIsMetaFile = false;
         FExif.Clear();
@@ -129,9 +130,9 @@ void TPictureDisplay::ReloadCurrent() {
 }
 
 QSize TPictureDisplay::DecodeBox() const {
-    if (FViewCommand == TViewCommand::OneToOne || Paintbox1Zoom > 1)
+    if (FViewCommand == TViewCommand::OneToOne || Paintbox1Zoom > 1 || FPanelSize.isEmpty())
         return {};
-    return FPanelSize;
+    return FPanelSize.expandedTo(FFullScreenBox);
 }
 
 void TPictureDisplay::Decode() {
@@ -159,6 +160,7 @@ void TPictureDisplay::Decode() {
 
 void TPictureDisplay::TakeDecoded(const TDisplayPicture& picture) {
     FShownFile = picture.path;
+    FShownVersion = picture.version;
     if (picture.image.isNull()) {
         ClearPicture();
     } else {
@@ -195,13 +197,24 @@ void TPictureDisplay::SetPanelSize(const QSize& size) {
     if (size == FPanelSize)
         return;
     FPanelSize = size;
-    EnsureResolution();
+    EnsureResolution(DecodeBox());
 }
 
-void TPictureDisplay::EnsureResolution() {
+void TPictureDisplay::SetFullScreenBox(const QSize& box) {
+    if (box == FFullScreenBox)
+        return;
+    FFullScreenBox = box;
+    EnsureResolution(DecodeBox());
+    StartDecodeAhead();
+}
+
+void TPictureDisplay::RequestFullPixels() {
+    EnsureResolution(QSize());
+}
+
+void TPictureDisplay::EnsureResolution(const QSize& box) {
     if (FFileName.isEmpty())
         return;
-    const QSize box = DecodeBox();
     if (FDecodePending) {
         if (!TDisplayDecoder::BoxCovers(FDecoder.RequestBox(), box))
             FDecoder.Request(FFileName, box);
@@ -297,7 +310,7 @@ void TPictureDisplay::SetFitView() {
 void TPictureDisplay::SetOneToOne() {
     FViewCommand = TViewCommand::OneToOne;
     Paintbox1Zoom = 1;
-    EnsureResolution();
+    EnsureResolution(DecodeBox());
     emit ViewChanged();
     emit Changed();
 }
@@ -308,7 +321,7 @@ bool TPictureDisplay::ZoomIn() {
     if (FViewCommand == TViewCommand::OneToOne)
         FViewCommand = TViewCommand::None;
     Paintbox1Zoom *= 2;
-    EnsureResolution();
+    EnsureResolution(DecodeBox());
     emit ViewChanged();
     emit Changed();
     return true;

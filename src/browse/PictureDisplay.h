@@ -60,6 +60,12 @@ public:
     // than that needs. Empty (the default): always full pixels.
     void SetPanelSize(const QSize& size);
     QSize PanelSize() const { return FPanelSize; }
+    // The full screen shows the picture fitted into `box` as well (empty: it is closed): the
+    // display then decodes as much as either view needs, the neighbours ahead too.
+    void SetFullScreenBox(const QSize& box);
+    // Decodes the shown picture's full pixels in the background (Changed follows), for a
+    // view zoomed beyond the pixels it has; the view command stays as it is.
+    void RequestFullPixels();
     // Another folder or list: the decode-ahead stops and the cache is emptied.
     void CancelDecodeAhead();
     TDisplayDecoder& Decoder() { return FDecoder; }
@@ -81,6 +87,11 @@ public:
     // False in the no-picture state (a 1 x 1 bitmap).
     bool HasPicture() const { return FPictureSize.width() > 1 || FPictureSize.height() > 1; }
     const QString& FileName() const { return FFileName; }
+    // The file the shown bitmap was decoded from; differs from FileName while its decode
+    // is on the way.
+    const QString& ShownFileName() const { return FShownFile; }
+    // That file as it was when the shown bitmap was decoded from it.
+    const TFileVersion& ShownFileVersion() const { return FShownVersion; }
     TPictureFormat PictFormat() const { return FPictFormat; }
     bool IsMetaFile() const { return FIsMetaFile; }
     int CurrentPictNr() const { return FCurrentPictNr; }
@@ -128,8 +139,9 @@ private:
     void Decode();
     // Full pixels unless the fitted view in the panel needs fewer.
     QSize DecodeBox() const;
-    // Decodes more pixels of the shown picture when the view needs them.
-    void EnsureResolution();
+    // Decodes more pixels of the shown picture when a view in `box` needs them (empty: full
+    // pixels).
+    void EnsureResolution(const QSize& box);
     void TakeDecoded(const TDisplayPicture& picture);
     void PictureReady(const TDisplayPicture& picture);
     void StartDecodeAhead();
@@ -142,6 +154,7 @@ private:
     int FBmp32Scale = 1;
     QSize FPictureSize;
     QString FShownFile; // the file FBmp32 holds; differs from FFileName while decoding
+    TFileVersion FShownVersion;
     QString FFileName;
     TPictureFormat FPictFormat = pf_other;
     bool FIsMetaFile = false;
@@ -154,6 +167,7 @@ private:
     bool FBackground = false;
     bool FDecodePending = false;
     QSize FPanelSize;
+    QSize FFullScreenBox;
     int FDirection = 1;       // of the last step through the list
     QStringList FNeighbours;  // decoded ahead once the current picture is there
     TDisplayDecoder FDecoder; // last, so its decodes stop first
