@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace lumo {
@@ -192,10 +193,9 @@ void TFormFull::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     FController.SetVisible(true);
-    // Placed once shown, when its frame is known.
-    FFormFullScrH->show();
-    FFormFullScrH->PlaceAtWorkArea();
     FLink.FormShown(true);
+    // Shown over the full screen once that is up.
+    QTimer::singleShot(0, FFormFullScrH, [palette = FFormFullScrH] { palette->ShowOnTop(); });
 }
 
 void TFormFull::hideEvent(QHideEvent* event) {
@@ -335,9 +335,7 @@ void TFormFull::MeSwapMonitorsClick() {
 }
 
 void TFormFull::MeAnimCtrlClick() {
-    FFormFullScrH->show();
-    FFormFullScrH->PlaceAtWorkArea();
-    FFormFullScrH->raise();
+    FFormFullScrH->ShowOnTop();
 }
 
 void TFormFull::MeDelPictClick() {

@@ -203,6 +203,15 @@ void TFormFullScrH::PlaceAtWorkArea() {
     move(work.right() + 1 - outer.width() - 20, work.bottom() + 1 - outer.height() - 20);
 }
 
+void TFormFullScrH::ShowOnTop() {
+    if (QScreen* first = QGuiApplication::primaryScreen())
+        setScreen(first);
+    show();
+    // Placed once shown, when its frame is known.
+    PlaceAtWorkArea();
+    raise();
+}
+
 void TFormFullScrH::TransiMenuCheck(int transi) {
     transi %= 128;
     for (int i = 0; i < kTransiCount; ++i)

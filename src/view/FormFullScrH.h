@@ -24,6 +24,8 @@ public:
 
     // At the lower right of the first monitor's work area, 20 pixels from its edges.
     void PlaceAtWorkArea();
+    // Shows it there, above the full screen.
+    void ShowOnTop();
 
     // The shift button of that tag (1 top left, clockwise to 8 left).
     QAbstractButton* ShiftButton(int tag) const;

@@ -95,8 +95,15 @@ void TFullScreenController::UpdatePict(const TFullScreenPicture& picture) {
     TimerFullScr.stop();
     FNeedNewScaling = true;
     FFullPixelsAsked = false;
-    // What the screen shows now is where the change starts from.
-    FOldBmp32 = ScreenImage().size() == FScreenSize ? ScreenImage().copy() : NewScreenBuffer(FScreenSize);
+    // What the screen shows now is where the change starts from: that buffer becomes the old
+    // frame, the old frame's buffer is written anew.
+    if (FScreenIsMixed)
+        std::swap(FOldBmp32, FMixedBmp32);
+    else
+        std::swap(FOldBmp32, FScreenBmp);
+    FScreenIsMixed = false;
+    if (FOldBmp32.size() != FScreenSize)
+        FOldBmp32 = NewScreenBuffer(FScreenSize);
     FInTransition = true;
     FTransitionTime = 0;
     FCurrentTransition = &ChooseTransition();

@@ -163,11 +163,10 @@ void TFullScreenLink::FormShown(bool shown) {
             FMainWindow.activateWindow();
         return;
     }
-    // A square box: the picture may be turned upright on the screen.
-    const QSize screen = FForm->size() * FForm->devicePixelRatio();
-    const int side = std::max(screen.width(), screen.height());
+    // The screen's own box serves a picture turned upright as well: a photo stored lying on
+    // its side then stands with its longer side across the screen's shorter one.
     FDisplay.SetScreenSize(FForm->size());
-    FDisplay.SetFullScreenBox(QSize(side, side));
+    FDisplay.SetFullScreenBox(FForm->size() * FForm->devicePixelRatio());
 }
 
 void TFullScreenLink::VollbildaufanderemMonitorzeigen1Click() {
