@@ -241,6 +241,8 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionQuit", 1, 1, 1, 1},
         {"ActionViewFit", 1, 1, 1, 1},
         {"ActionView1to1", 1, 1, 1, 1},
+        {"ActionViewFullScreen", 1, 1, 1, 1},
+        {"VollbildaufanderemMonitorzeigen1", 0, 0, 0, 0}, // no full-screen window to move
         {"ActionBigThumbs", 1, 1, 1, 1},
         {"ActionOverviewLayout", 1, 1, 1, 1},
         {"ActionShowNavi", 1, 1, 1, 1},
