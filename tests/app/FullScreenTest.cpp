@@ -149,6 +149,8 @@ TEST_F(FullScreen, AltEnterShowsThePictureKeysStepAndEscapeReturns) {
     OpenFullScreen();
     ASSERT_NE(Full(), nullptr);
     form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    ASSERT_TRUE(Full()->isVisible());
     QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.get(), Qt::Key_Escape);
     Settle(100);
     EXPECT_EQ(Full(), nullptr);
