@@ -11,12 +11,13 @@ std::vector<TToolCommand> PrintCommands();
 std::vector<TToolCommand> LabelCommands();
 std::vector<TToolCommand> PictureCommands();
 std::vector<TToolCommand> FileTypeCommands();
+std::vector<TToolCommand> FullScreenCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, SearchCommands, AlbumCommands,
-                           CopyCommands, PrintCommands, LabelCommands, FileTypeCommands})
+        for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, FullScreenCommands, SearchCommands,
+                           AlbumCommands, CopyCommands, PrintCommands, LabelCommands, FileTypeCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;

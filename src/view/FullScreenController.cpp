@@ -317,6 +317,16 @@ void TFullScreenController::Wheel(const QPoint& pos, int steps) {
     emit Invalidate();
 }
 
+void TFullScreenController::ZoomTo(int zoom, const QPoint& spot) {
+    if (!FGeo.HasPicture())
+        return;
+    FGeo.SetZoom(std::max(zoom, FGeo.MinZoom()));
+    FGeo.SetSpotPoint(spot);
+    FGeo.CalcSrcAndTargetRect();
+    FNeedNewScaling = true;
+    emit Invalidate();
+}
+
 void TFullScreenController::StartShift(const QPoint& vector) {
     FShiftVector = vector;
     FScreenAnimation = at_Shift;

@@ -93,6 +93,9 @@ public:
     bool MouseMove(const QPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void DoubleClick(Qt::KeyboardModifiers modifiers);
     void Wheel(const QPoint& pos, int steps);
+    // Shows the picture at `zoom` per mille (not below the fit) centred on the picture point
+    // `spot`, as far as the picture's edges allow.
+    void ZoomTo(int zoom, const QPoint& spot);
 
     // -- automatic moves
     TScreenAnimation ScreenAnimation() const { return FScreenAnimation; }
