@@ -102,8 +102,12 @@ TFullScreenPicture TFullScreenLink::CurrentPicture() const {
         p.bitmap = FDisplay.ShownBitmap();
         p.pictureSize = FDisplay.PictureSize();
     }
-    // The main window shows pictures as stored; the full screen turns them upright.
-    p.orientation = ReadOrientation(FDisplay.ShownFileName());
+    // The main window shows pictures as stored; the full screen turns them upright. The
+    // display has read the shown JPEG's metadata already.
+    if (FDisplay.ShownFileName() == FDisplay.FileName())
+        p.orientation = FDisplay.PictFormat() == pf_jpg ? FDisplay.Metadata().Orientation() : 0;
+    else
+        p.orientation = ReadOrientation(FDisplay.ShownFileName());
     p.texts = FDisplay.Texts();
     p.keywords = FDisplay.Keywords();
     p.author = FDisplay.Author();
