@@ -87,6 +87,7 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::ExifLevel1:
     case TCommand::ExifLevel2:
     case TCommand::ExtrasOptions:
+    case TCommand::CollectKeywords:
     case TCommand::About:
     case TCommand::SaveIt:
         s.enabled = true;

@@ -54,6 +54,7 @@ enum class TCommand {
     ExifLevel1,
     ExifLevel2,
     ExtrasOptions,
+    CollectKeywords,
     About,
 };
 inline constexpr int kCommandCount = int(TCommand::About) + 1;

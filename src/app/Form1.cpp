@@ -6,6 +6,8 @@
 #include "albums/AlbumTreeView.h"
 #include "albums/ClassAList.h"
 #include "app/CommandStates.h"
+#include "app/ExifEditing.h"
+#include "app/ExifPage.h"
 #include "app/InstanceProtocol.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
@@ -15,11 +17,13 @@
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
 #include "browse/DisplayView.h"
+#include "browse/ExifStoreWorkflow.h"
 #include "browse/FileCommands.h"
 #include "browse/FileDrop.h"
 #include "browse/FolderHistory.h"
 #include "browse/FolderTreeView.h"
 #include "browse/FormExp.h"
+#include "browse/JpgQuality.h"
 #include "browse/NavigationPanel.h"
 #include "browse/PictureDisplay.h"
 #include "browse/SearchController.h"
@@ -40,6 +44,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDebug>
@@ -96,6 +101,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FFullScreen = new TFullScreenLink(*this, *FDisplay, *FBrowse, FFileCommands, this);
     FFullScreen->SetCommand(FActions->FullScreen);
     connect(FFullScreen, &TFullScreenLink::ExistsChanged, this, &TForm1::ScheduleCommandStates);
+    FJpgQuality = std::make_unique<TJpgQuality>();
+    auto* exifPage = new TExifPage;
+    FLayout->AddPage(TMainLayout::pgExif, exifPage);
+    FExifEditing = new TExifEditing(
+        *exifPage, *FBrowse, *FDisplay, *FFileCommands, *FJpgQuality,
+        [this] { return FAlbums->AlbumFolder(); }, this);
+    FLayout->AddPage(TMainLayout::pgFormat, FExifEditing->MakeScanTextsBox(nullptr));
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -318,6 +330,7 @@ void TForm1::ConnectCommands() {
             SelectAlbumNode(FAlbumOps->CurAlbumNode());
     });
     a.SetHandler(C::ExtrasOptions, [this](bool) { FOptions->Execute(); });
+    a.SetHandler(C::CollectKeywords, [this](bool) { FExifEditing->CollectKeywords(); });
     a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
     // "Bild speichern" stores an edited picture; it gets its handler with the editing
     // commands, like the date, rotation and mirror commands with theirs.
@@ -341,6 +354,8 @@ void TForm1::FirstActivation() {
     if (FRestoredState == ws_Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     FFullScreen->FirstActivation();
+    // Before the folder: the current picture's texts then replace the lists' last entries.
+    FExifEditing->LoadHistories();
     FBrowse->LoadFolder();
     FFirstActivation = false;
     PageChanged(FLayout->Pages()->currentIndex());
@@ -452,6 +467,9 @@ void TForm1::FolderRenamed(const QString& oldPath, const QString& newPath) {
 }
 
 bool TForm1::SaveWorkingState() {
+    // Pictures still being stored are finished first: the albums follow their new names.
+    FExifEditing->Workflow().WaitForFinished();
+    FExifEditing->SaveState();
     const bool albumsSaved = FAlbums->SaveIfModified();
     // The working state is kept even when the albums could not be saved.
     FBrowse->StoreCurrentIndex();

@@ -11,10 +11,12 @@ class TAlbumOperations;
 class TAlbumSession;
 class TAlbumTreeView;
 class TBrowseController;
+class TExifEditing;
 class TFileCommands;
 class TFolderHistory;
 class TFormExp;
 class TFullScreenLink;
+class TJpgQuality;
 class TMainActions;
 class TMainLayout;
 class TMainOptions;
@@ -51,6 +53,9 @@ public:
     TMainActions& Actions() { return *FActions; }
     TMainOptions& Options() { return *FOptions; }
     TFullScreenLink& FullScreen() { return *FFullScreen; }
+    TExifEditing& ExifEditing() { return *FExifEditing; }
+    // The JPEG quality question of this window, for every command that encodes a JPEG.
+    TJpgQuality& JpgQuality() { return *FJpgQuality; }
     TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
     // The folder the program starts in: the remembered one, unless it lies outside the base
     // folder; a folder that is gone gives way to its nearest existing parent.
@@ -101,6 +106,8 @@ private:
     TPrintingPages* FPrinting = nullptr;
     TMainOptions* FOptions = nullptr;
     TFullScreenLink* FFullScreen = nullptr;
+    std::unique_ptr<TJpgQuality> FJpgQuality;
+    TExifEditing* FExifEditing = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

@@ -90,6 +90,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     for (QAction* a : ExifLevel)
         exifGroup->addAction(a);
     ExtrasOptions = Make(TCommand::ExtrasOptions, "Einstellungen", "ActionExtrasOptions");
+    CollectKeywords = Make(TCommand::CollectKeywords, "Keywords zusammenstellen", "ActionCollectKeywords");
     About = Make(TCommand::About, "&Über ", "ActionAbout");
     About->setText(QStringLiteral("&Über ") + ProgramInfo().caption() + QStringLiteral("..."));
 
@@ -132,6 +133,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     picture->addAction(SavePicture);
     picture->addSeparator();
     FillPictureMenu(*picture);
+    picture->addSeparator();
+    picture->addAction(CollectKeywords);
 
     QMenu* extras = bar->addMenu(QStringLiteral("E&xtras"));
     extras->addAction(ExtrasOptions);

@@ -68,6 +68,8 @@ public:
     QAction* ExifLevel[3];
     // -- extras
     QAction* ExtrasOptions;
+    // -- metadata
+    QAction* CollectKeywords;
     QAction* About;
 
     QActionGroup* ViewGroup;

@@ -291,6 +291,18 @@ bool TBrowseController::RenameInList(const QString& oldPath, const QString& newP
     return FPicList.RenamePicture(oldPath, newPath);
 }
 
+void TBrowseController::FollowPictureChange(const QString& path) {
+    FCellMeta.remove(path);
+    for (int i = 0; i < FPicList.Count(); ++i) {
+        TPict& pict = FPicList.Pictures(i);
+        if (!SameFileName(pict.FFileName, path))
+            continue;
+        pict.FDate = FileStamp(pict.FFileName);
+        pict.ClearExifFlags();
+        emit CellChanged(i);
+    }
+}
+
 void TBrowseController::ShowPictureAtGridCurrent() {
     FDisplay.SetFileName(QString());
     const int count = FPicList.Count();

@@ -132,6 +132,9 @@ public:
     bool RemoveFromList(const QString& path);
     // Gives every entry of the picture its new name; whether there was one.
     bool RenameInList(const QString& oldPath, const QString& newPath);
+    // The program rewrote a picture file (its metadata): its entries take the new file stamp,
+    // test for metadata again and their cells are drawn anew.
+    void FollowPictureChange(const QString& path);
     // Lays the grid out again for the list as it is now, with count label and status text.
     void RelayoutList() { ListChanged(); }
     // The display forgets its picture and shows the one now at the grid's current index

@@ -58,6 +58,11 @@ bool TFileCommands::RenamePictureFile(QString oldPath, QString newPath) {
                         NativePath(newPath) + QStringLiteral("\rgescheitert"));
         return false;
     }
+    FollowRenamedPicture(oldPath, newPath);
+    return true;
+}
+
+void TFileCommands::FollowRenamedPicture(QString oldPath, QString newPath) {
     FollowInCache(oldPath);
     FollowInCache(newPath);
     FBrowse.RenameInList(oldPath, newPath);
@@ -76,7 +81,6 @@ bool TFileCommands::RenamePictureFile(QString oldPath, QString newPath) {
     }
     FBrowse.RelayoutList();
     emit PictureRenamed(oldPath, newPath);
-    return true;
 }
 
 // -- the trash

@@ -36,6 +36,10 @@ public:
     // album and full-screen views. On failure the notice "Umbenennen von … gescheitert" is
     // shown and nothing changes. Renaming to the same path changes nothing.
     bool RenamePictureFile(QString oldPath, QString newPath);
+    // A picture that now lives under another name (renamed, or stored anew in another
+    // format): cache, list entries, albums, 1A mark, display and grid follow, and
+    // PictureRenamed tells the rest.
+    void FollowRenamedPicture(QString oldPath, QString newPath);
     // The in-place rename's end by Enter.
     bool RenameShownPicture(const QString& editedText);
 

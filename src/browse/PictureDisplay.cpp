@@ -288,6 +288,14 @@ void TPictureDisplay::ReadMetadata() {
     FDateText = PictureDateText(FFileName, false, true, true);
 }
 
+void TPictureDisplay::MetadataStored(const QString& path) {
+    if (path.isEmpty() || path != FFileName)
+        return;
+    ReadMetadata();
+    emit MetadataChanged(path);
+    emit Changed();
+}
+
 void TPictureDisplay::SetPictureModified(bool modified) {
     if (FPictureModified == modified)
         return;

@@ -109,6 +109,10 @@ public:
     // Decodes the shown file again.
     void ReloadCurrent();
 
+    // The program stored new metadata into `path`: when it is the picture shown, its texts
+    // are read again (MetadataChanged follows); the pixels stay.
+    void MetadataStored(const QString& path);
+
     bool PictureModified() const { return FPictureModified; }
     void SetPictureModified(bool modified);
     // Abandons an unsaved change of the work bitmap; always true.
@@ -132,6 +136,8 @@ signals:
     void PictureChanged(const QString& path); // a newly decoded picture (or none)
     void ViewChanged();                       // fit, one to one or zoom changed
     void PictureModifiedChanged(bool modified);
+    // The shown picture's metadata was read again after the program stored it.
+    void MetadataChanged(const QString& path);
     // The metadata was restored from its side file: the thumbnails are to be made again.
     void MetadataRestored(const QString& path);
 

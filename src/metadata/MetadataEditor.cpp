@@ -75,6 +75,23 @@ int KeywordExcessBytes(const QString& keywords) {
     return n > 255 ? int(n - 255) : 0;
 }
 
+QString TrimKeywords(const QString& text) {
+    return DropFinalSeparator(TrimInput(text));
+}
+
+QString KeywordLengthQuestion(int excess) {
+    return QStringLiteral(
+               "Die Angabe der Schlüsselwörter überschreitet die Anzahl der möglichen Zeichen um ") +
+           QString::number(excess) +
+           QStringLiteral(" Zeichen.\r"
+                          "Soll die Angabe auf die maximal mögliche Länge abgeschnitten werden?\r\r"
+                          "Nein (empfohlen): Die Keyword-Informationen werden im Feld \"Beschreibung\" "
+                          "gespeichert \r"
+                          "und in Keywords wird '>B' als Verweis eingetragen.\r\r"
+                          "Abbruch:\r"
+                          "Kürzen Sie die Angabe selbst auf eine passende Länge.");
+}
+
 void ApplyEditorToRecord(TExifDataEx& record, const TMetadataEdit& edit, bool single) {
     record.SetEnforceASCII(false);
     if (single)
@@ -91,6 +108,23 @@ void ApplyEditorToRecord(TExifDataEx& record, const TMetadataEdit& edit, bool si
         record.SetDescription(WindowsLineBreaks(TrimInput(*edit.description)));
     if (edit.comments)
         record.SetComments(WindowsLineBreaks(TrimInput(*edit.comments)));
+    SetSoftwareEntry(record);
+}
+
+void ApplyPresetsToRecord(TExifDataEx& record, const TMetadataEdit& presets) {
+    record.SetEnforceASCII(false);
+    if (presets.title)
+        record.SetTitle(*presets.title);
+    if (presets.author)
+        record.SetAuthor(*presets.author);
+    if (presets.subject)
+        record.SetSubject(*presets.subject);
+    if (presets.keywords)
+        record.SetKeywords(*presets.keywords);
+    if (presets.description)
+        record.SetDescription(*presets.description);
+    if (presets.comments)
+        record.SetComments(*presets.comments);
     SetSoftwareEntry(record);
 }
 

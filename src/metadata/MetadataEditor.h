@@ -26,8 +26,18 @@ QString NormaliseKeywords(const QString& text);
 // before storing counts them (trimmed, one final "," or ";" dropped).
 int KeywordExcessBytes(const QString& keywords);
 
+// Keywords as a preset keeps them: trimmed at both ends, one final "," or ";" dropped.
+QString TrimKeywords(const QString& text);
+// The question before storing keywords longer than the field takes; `excess` as
+// KeywordExcessBytes counts it.
+QString KeywordLengthQuestion(int excess);
+
 // Applies the editor's checked fields to a record: ASCII enforcement off, the rating when
 // storing into a single picture, the texts, and the Software entry.
 void ApplyEditorToRecord(TExifDataEx& record, const TMetadataEdit& edit, bool single);
+// Applies preset texts to a record ("Vorgabetexte verwenden"): ASCII enforcement off, each
+// given field set to its text exactly as kept (an empty text removes the field), the rating
+// untouched, and the Software entry.
+void ApplyPresetsToRecord(TExifDataEx& record, const TMetadataEdit& presets);
 
 } // namespace lumo

@@ -95,6 +95,7 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"previous folder", C::PrevFolder, none, true},
         {"options", C::ExtrasOptions, none, true},
         {"about", C::About, none, true},
+        {"keyword lists without a folder", C::CollectKeywords, none, true},
         {"backup program without a folder", C::SaveIt, none, true},
         {"rename, no current cell", C::Rename, noCell, false},
         {"delete in an album", C::Delete, album, true},
