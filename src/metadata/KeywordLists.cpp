@@ -5,6 +5,7 @@
 #include "common/FileNames.h"
 #include "common/FolderWalk.h"
 #include "common/TextFile.h"
+#include "common/Texts.h"
 #include "metadata/ExifCollection.h"
 #include "metadata/MetadataCache.h"
 
@@ -64,7 +65,8 @@ QStringList KeywordSet(const QStringList& values) {
         seen.insert(folded);
         set << v;
     }
-    QCollator collator;
+    // The program speaks German: "Äpfel" sorts beside "Apfel", not after "Zoo".
+    QCollator collator(GermanLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(set.begin(), set.end(), [&collator](const QString& a, const QString& b) {
         const int c = collator.compare(a, b);

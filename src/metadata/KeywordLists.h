@@ -21,7 +21,7 @@ std::optional<QStringList> ReadKeywordList(const QString& albumFolder);
 // A picture's keywords value split at ";" (one blank after a ";" skipped, empty parts
 // dropped).
 QStringList SplitKeywords(const QString& value);
-// Sorted ignoring letter case (by the user's locale), each entry once ignoring letter case,
+// Sorted ignoring letter case (German collation), each entry once ignoring letter case,
 // in the spelling met first.
 QStringList KeywordSet(const QStringList& values);
 // The file's bytes: byte-order mark, UTF-8, CR LF after every line.

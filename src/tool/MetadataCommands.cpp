@@ -7,6 +7,9 @@
 #include "metadata/MetadataEditor.h"
 #include "metadata/MetadataLines.h"
 #include "metadata/MetadataReport.h"
+#include "metadata/MetadataStoreJob.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettingsFile.h"
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
 
@@ -160,6 +163,136 @@ int RunSet(const QStringList& raw) {
     return status;
 }
 
+// The preset texts of the "Scan" section of a settings file, exactly as kept.
+std::optional<TMetadataEdit> ReadPresets(const QString& file) {
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
+    TUserSettingsFile settings(file);
+    const auto read = [&settings](const keys::TTextKey& k) {
+        return settings.readString(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
+                                   QString::fromLatin1(k.def));
+    };
+    TMetadataEdit presets;
+    presets.title = read(keys::ScanTitle);
+    presets.author = read(keys::ScanAuthor);
+    presets.subject = read(keys::ScanSubject);
+    presets.keywords = read(keys::ScanKeywords);
+    presets.description = read(keys::ScanDescription);
+    presets.comments = read(keys::ScanComments);
+    return presets;
+}
+
+// The window's way of storing texts, by the same worker code: the fields given are
+// normalised, keywords cut to 255 characters, the Software entry set; a rating only when
+// given. Keywords longer than 255 UTF-8 bytes need an answer to the window's question:
+// --cut (Ja) or --in-description (Nein, ">B" and the keywords in the description).
+int RunEdit(const QStringList& raw) {
+    const TToolArgs args(
+        raw,
+        {QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("subject"),
+         QStringLiteral("keywords"), QStringLiteral("description"), QStringLiteral("comments"),
+         QStringLiteral("rating"), QStringLiteral("settings")},
+        {QStringLiteral("presets"), QStringLiteral("cut"), QStringLiteral("in-description")});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    if (args.positional().isEmpty())
+        return UsageError(QStringLiteral("Keine Datei angegeben."));
+    TMetadataEdit edit;
+    edit.title = args.value(QStringLiteral("title"));
+    edit.author = args.value(QStringLiteral("author"));
+    edit.subject = args.value(QStringLiteral("subject"));
+    edit.keywords = args.value(QStringLiteral("keywords"));
+    edit.description = args.value(QStringLiteral("description"));
+    edit.comments = args.value(QStringLiteral("comments"));
+    const bool texts =
+        edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
+    std::optional<int> rating;
+    if (const auto r = args.value(QStringLiteral("rating"))) {
+        bool ok = false;
+        rating = r->toInt(&ok);
+        if (!ok || *rating < 0 || *rating > 5)
+            return UsageError(QStringLiteral("--rating erwartet eine Zahl von 0 bis 5."));
+        edit.rating = *rating;
+    }
+    std::optional<TMetadataEdit> presets;
+    if (args.flag(QStringLiteral("presets"))) {
+        QString file = args.value(QStringLiteral("settings")).value_or(QString());
+        if (file.isEmpty()) {
+            try {
+                file = LocateSettingsFile(QStringLiteral("brimlo"));
+            } catch (const ELumoError& e) {
+                PrintError(e.Message());
+                return kExitFailed;
+            }
+        }
+        presets = ReadPresets(file);
+        if (!presets) {
+            PrintError(QStringLiteral("Die Einstellungsdatei \"%1\" mit den Vorgabetexten gibt es nicht.")
+                           .arg(file));
+            return kExitFailed;
+        }
+    }
+    if (!texts && !rating && !presets)
+        return UsageError(QStringLiteral("Nichts zu speichern: mindestens ein Feld oder --presets angeben."));
+    if (args.flag(QStringLiteral("cut")) && args.flag(QStringLiteral("in-description")))
+        return UsageError(QStringLiteral("--cut und --in-description schließen einander aus."));
+    if (edit.keywords) {
+        if (const int excess = KeywordExcessBytes(*edit.keywords); excess > 0) {
+            if (args.flag(QStringLiteral("in-description"))) {
+                edit.description = TrimKeywords(*edit.keywords);
+                edit.keywords = QStringLiteral(">B");
+            } else if (!args.flag(QStringLiteral("cut"))) {
+                QString question = KeywordLengthQuestion(excess);
+                PrintError(
+                    question.left(question.indexOf(u'\r')) +
+                    QStringLiteral("\rMit --cut wird sie gekürzt, mit --in-description in der Beschreibung "
+                                   "gespeichert."));
+                return kExitFailed;
+            }
+        }
+    }
+    int status = kExitOk;
+    QList<TStoreTask> tasks;
+    for (const QString& file : args.positional()) {
+        QString problem;
+        if (!QFileInfo::exists(file))
+            problem = QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file);
+        else if (QFileInfo(file).isDir())
+            problem = QStringLiteral("\"%1\" ist ein Ordner, kein Bild.").arg(file);
+        else if (const TPictureFormat type = GetPictType(file); type != pf_jpg)
+            problem =
+                QStringLiteral("%1: Bilder des Typs %2 können %3mit Textinformationen gespeichert werden.")
+                    .arg(file, ExtractFileExt(file),
+                         type == pf_png ? QStringLiteral("noch nicht ") : QString());
+        if (!problem.isEmpty()) {
+            PrintError(problem);
+            status = kExitFailed;
+            continue;
+        }
+        tasks << TStoreTask{file, TStoreKind::st_Jpeg, 0};
+    }
+    const bool single = rating.has_value();
+    TMetadataStoreJob job(tasks, [edit, presets, texts, single](TExifDataEx& record) {
+        if (presets)
+            ApplyPresetsToRecord(record, *presets);
+        if (texts || single)
+            ApplyEditorToRecord(record, edit, single);
+        SetSoftwareEntry(record);
+    });
+    const TStoreOutcome outcome = job.Run();
+    for (const QString& file : outcome.stored)
+        PrintLine(file);
+    for (const TStoreFailure& f : outcome.failures) {
+        PrintError(f.reason.contains(NativePath(f.path)) ? f.reason
+                                                         : f.path + QStringLiteral(": ") + f.reason);
+        status = kExitFailed;
+    }
+    // What had to give way so that the texts fit is said, not hidden.
+    for (const QString& note : outcome.notes)
+        PrintError(note);
+    return status;
+}
+
 } // namespace
 
 std::vector<TToolCommand> MetadataCommands() {
@@ -179,6 +312,16 @@ std::vector<TToolCommand> MetadataCommands() {
              "schreibt die angegebenen Felder in JPEG-Dateien; zu lange Schlüsselwörter nur mit --cut "
              "(gekürzt)"),
          RunSet},
+        {QStringLiteral("edit"),
+         QStringLiteral(
+             "edit DATEI… [--title T] [--author A] [--subject S] [--keywords K] [--description D] "
+             "[--comments C] [--rating 0-5] [--presets [--settings DATEI]] [--cut | --in-description]"),
+         QStringLiteral(
+             "speichert Texte wie \"Obiges im Bild speichern\" der Seite Exif (Eingaben normalisiert, "
+             "Schlüsselwörter höchstens 255 Zeichen, Software-Eintrag); --presets nimmt die "
+             "Vorgabetexte; zu lange Schlüsselwörter mit --cut gekürzt oder mit --in-description in "
+             "der Beschreibung"),
+         RunEdit},
     };
 }
 
