@@ -268,6 +268,7 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionThumbsSelected", 0, 1, 1, 1},
         {"ActionThumbsAll", 0, 1, 1, 1},
         {"ActionThumbsOutdated", 0, 1, 1, 1},
+        {"ActionCollectKeywords", 1, 1, 1, 1},
         {"ActionFolderNew", 1, 1, 1, 0},
         {"MeP1ToPictFolder", 0, 0, 0, 1},
         {"ActionExtrasOptions", 1, 1, 1, 1},
