@@ -158,22 +158,27 @@ int TFileHandler::CopyFile(const QString& s, const QString& t, const std::option
         break;
     }
     default:
-        if (QFileInfo::exists(t) && !FCopyAll) {
-            switch (MsgBox().YesNoAllCancel(NativePath(t) + QStringLiteral(" jünger!\rTrotzdem kopieren?"))) {
-            case mr_Cancel:
-                return Skip(size, cr_CancelAll);
-            case mr_No:
-                return Skip(size, cr_Done);
-            case mr_All:
-                FCopyAll = true;
-                break;
-            default:
-                break;
-            }
-        }
+        if (const int result = AskOverwrite(s, t); result >= 0)
+            return result;
         break;
     }
     return WriteCopy(s, t, minTargetDate);
+}
+
+int TFileHandler::AskOverwrite(const QString& s, const QString& t) {
+    if (!QFileInfo::exists(t) || FCopyAll)
+        return -1;
+    switch (MsgBox().YesNoAllCancel(NativePath(t) + QStringLiteral(" jünger!\rTrotzdem kopieren?"))) {
+    case mr_Cancel:
+        return Skip(QFileInfo(s).size(), cr_CancelAll);
+    case mr_No:
+        return Skip(QFileInfo(s).size(), cr_Done);
+    case mr_All:
+        FCopyAll = true;
+        return -1;
+    default:
+        return -1;
+    }
 }
 
 TFileHandler::TComparison TFileHandler::Compare(const QString& s, const QString& t) const {

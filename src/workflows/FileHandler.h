@@ -53,6 +53,11 @@ public:
     // `minTargetDate` when that is later. Questions go through the message box service.
     int CopyFile(const QString& s, const QString& t, const std::optional<QDateTime>& minTargetDate,
                  int option);
+    // Option 0's question before copying over an existing target (none after "Alle"):
+    // cr_Done when the user keeps the target, cr_CancelAll when the run is to end (both
+    // counted as skipped), or −1 to copy. A caller that asks here on the user-interface
+    // thread may then copy with option 1 elsewhere.
+    int AskOverwrite(const QString& s, const QString& t);
     // Creates the folder and every missing parent (a trailing separator is ignored),
     // reporting each one made through OnFolderCreated. True when the folder exists
     // afterwards; false only for an empty path. Throws ELumoError with the text
