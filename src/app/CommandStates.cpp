@@ -64,6 +64,8 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
         s.enabled = picture;
         break;
     case TCommand::RotateAllLikeCamera:
+    case TCommand::Export1A:
+    case TCommand::ExportAll:
         s.enabled = c.count > 0;
         break;
     case TCommand::NewFolder:

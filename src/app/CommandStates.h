@@ -13,6 +13,8 @@ enum class TCommand {
     FolderHistory,
     ClassASel,
     ClassANew,
+    Export1A,
+    ExportAll,
     AlbumDir,
     Quit,
     FitView,

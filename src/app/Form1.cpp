@@ -5,14 +5,16 @@
 #include "albums/AlbumTreeModel.h"
 #include "albums/AlbumTreeView.h"
 #include "albums/ClassAList.h"
+#include "albums/ExportFormats.h"
+#include "albums/FormExp1A.h"
 #include "app/CommandStates.h"
 #include "app/ExifEditing.h"
 #include "app/ExifPage.h"
 #include "app/InstanceProtocol.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
-#include "app/PrintingPages.h"
 #include "app/MainOptions.h"
+#include "app/PrintingPages.h"
 #include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
@@ -270,6 +272,8 @@ void TForm1::ConnectCommands() {
     });
     a.SetHandler(C::ClassANew, [](bool) { TClassAList::StartNewList(); });
     a.SetHandler(C::AlbumDir, [this](bool) { FAlbumOps->ChooseAlbumFolder(); });
+    a.SetHandler(C::Export1A, [this](bool) { ExportPictures(false); });
+    a.SetHandler(C::ExportAll, [this](bool) { ExportPictures(true); });
     a.SetHandler(C::Quit, [this](bool) { close(); });
     a.SetHandler(C::FitView, [this](bool) { FDisplay->SetFitView(); });
     a.SetHandler(C::OneToOne, [this](bool) { FDisplay->SetOneToOne(); });
@@ -451,6 +455,13 @@ void TForm1::ShowFolderHistory() {
     if (auto folder =
             Dialogs().ChooseEntry(QStringLiteral("zuletzt besuchte Ordner"), FFolderHistory->Folders()))
         FBrowse->SelectFolder(*folder);
+}
+
+void TForm1::ExportPictures(bool wholeFolder) {
+    if (!FFormExp1A)
+        FFormExp1A = new TFormExp1A(this);
+    FFormExp1A->WholeFolder = wholeFolder;
+    FFormExp1A->Execute(PicturesToExport(FBrowse->PicList(), FBrowse->ClassA(), wholeFolder));
 }
 
 void TForm1::SelectAlbumNode(TAlbumNode* node) {

@@ -17,6 +17,7 @@ class TFolderHistory;
 class TFormExp;
 class TFullScreenLink;
 class TJpgQuality;
+class TFormExp1A;
 class TMainActions;
 class TMainLayout;
 class TMainOptions;
@@ -86,6 +87,8 @@ private:
     void ShowFolderHistory();
     void SelectAlbumNode(TAlbumNode* node);
     void FolderRenamed(const QString& oldPath, const QString& newPath);
+    // "Beste Bilder exportieren" for the 1A pictures of the list, or for all of them.
+    void ExportPictures(bool wholeFolder);
     // The working state kept at closing and before the backup program runs: the albums,
     // the folder's current picture and the thumbnails. False when the albums could not be
     // saved.
@@ -108,6 +111,7 @@ private:
     TFullScreenLink* FFullScreen = nullptr;
     std::unique_ptr<TJpgQuality> FJpgQuality;
     TExifEditing* FExifEditing = nullptr;
+    TFormExp1A* FFormExp1A = nullptr; // made on first use
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

@@ -23,6 +23,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     FolderHistory = Make(TCommand::FolderHistory, "besuchte Ordner", "ActionFolderHistory");
     ClassASel = Make(TCommand::ClassASel, "andere 1A-Auswahl verwenden", "ActionFileClassAListSel");
     ClassANew = Make(TCommand::ClassANew, "neue 1A-Auswahl beginnen", "ActionFileClassANew");
+    Export1A = Make(TCommand::Export1A, "mit 1A gekennzeichnete Bilder exportieren", "ActionFileExport1A");
+    ExportAll = Make(TCommand::ExportAll, "Alle Bilder dieses Ordners exportieren", "ActionFileExportAll");
     AlbumDir = Make(TCommand::AlbumDir, "Basis&ordner aller Bilder und Alben auswählen", "ActionAlbumDir");
     SaveIt = Make(TCommand::SaveIt, "Bilder sichern", "ActionSaveIt");
     Print = Make(TCommand::Print, "&Drucken", "ActionPrint");
@@ -101,6 +103,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     file->addSeparator();
     file->addAction(ClassASel);
     file->addAction(ClassANew);
+    file->addAction(Export1A);
+    file->addAction(ExportAll);
     file->addSeparator();
     file->addAction(AlbumDir);
     file->addSeparator();

@@ -25,6 +25,8 @@ public:
     QAction* FolderHistory;
     QAction* ClassASel;
     QAction* ClassANew;
+    QAction* Export1A;
+    QAction* ExportAll;
     QAction* AlbumDir;
     QAction* SaveIt;
     QAction* Print;

@@ -3,6 +3,7 @@
 #include "albums/AlbumTreeController.h"
 #include "albums/AlbumTreeModel.h"
 #include "albums/AlbumTreeView.h"
+#include "albums/FormExp1A.h"
 #include "app/Form1.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
@@ -30,10 +31,12 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -233,6 +236,8 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionFolderHistory", 1, 1, 1, 1},
         {"ActionFileClassAListSel", 1, 1, 1, 0},
         {"ActionFileClassANew", 1, 1, 1, 1},
+        {"ActionFileExport1A", 0, 1, 1, 1},
+        {"ActionFileExportAll", 0, 1, 1, 1},
         {"ActionAlbumDir", 1, 1, 1, 1},
         {"ActionSaveIt", 1, 1, 1, 1},
         {"ActionPrint", 0, 0, 0, 0}, // no folder of videos here
@@ -348,6 +353,58 @@ TEST_F(WindowWithAlbums, TheGridMenuShowsWhatFitsTheViewAndLeavesTheMenuBarAsItW
     Settle(100);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(a.SortFolder->isVisible());
+    form.close();
+}
+
+TEST_F(WindowWithAlbums, TheExportCommandsExportThe1APicturesOfTheLastFolderAlsoFromAnAlbum) {
+    WriteAll(folder + QStringLiteral("ClassASel.1A"),
+             "Lumo.PictSelList\r\nIMG_1.jpg\r\nIMG_3.jpg\r\nIMG_4.jpg\r\n");
+    const QString target = dir.path() + QStringLiteral("/Ziel/");
+    QDir().mkpath(target);
+    TForm1 form;
+    form.show();
+    Settle();
+    ASSERT_EQ(form.Browse().Directory(), folder);
+
+    // Runs a command that opens the export dialog, exports into the user's box and gives
+    // what the dialog said it would export.
+    const auto exportBy = [&](QAction* command, const QString& into) {
+        QString selected;
+        QTimer::singleShot(100, [&] {
+            auto* d = qobject_cast<TFormExp1A*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            selected = d->LabelSelCount->text();
+            d->ComboBoxFormat->setCurrentIndex(5);
+            d->EditMaxWidth->setText(QStringLiteral("150"));
+            d->EditMaxHeight->setText(QStringLiteral("150"));
+            d->EditTargetDir->setText(into);
+            d->ButtonStart->click();
+        });
+        command->trigger();
+        return selected;
+    };
+    EXPECT_EQ(exportBy(form.Actions().Export1A, target), QStringLiteral("3 Bilder ausgewählt"));
+    EXPECT_EQ(box->Texts().value(0), QStringLiteral("3 Bilder kopiert"));
+    EXPECT_EQ(
+        QDir(target).entryList(QDir::Files),
+        (QStringList{QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_3.jpg"), QStringLiteral("IMG_4.jpg")}));
+    EXPECT_EQ(QImageReader(target + QStringLiteral("IMG_4.jpg")).size(), QSize(150, 100));
+
+    // In an album the marks of the folder last opened still count.
+    form.Albums().Tree().SetSelected(Reise(form));
+    Settle(100);
+    ASSERT_EQ(form.Browse().ShowMode(), sm_Album);
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    box->Clear();
+    EXPECT_EQ(exportBy(form.Actions().Export1A, target), QStringLiteral("2 Bilder ausgewählt"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files),
+              (QStringList{QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_3.jpg")}));
+    box->Clear();
+    const QString second = dir.path() + QStringLiteral("/Alle/");
+    QDir().mkpath(second);
+    EXPECT_EQ(exportBy(form.Actions().ExportAll, second), QStringLiteral("2 Bilder ausgewählt"));
+    EXPECT_EQ(box->Texts().value(0), QStringLiteral("2 Bilder kopiert"));
     form.close();
 }
 
