@@ -50,7 +50,10 @@ void TExportRun::Stop() {
 }
 
 QString TExportRun::TargetOf(int index) const {
-    return FJob.targetFolder + ExtractFileName(FJob.sources[index]);
+    const QString name = ExtractFileName(FJob.sources[index]);
+    if (FJob.box && !FJob.targetSuffix.isEmpty())
+        return FJob.targetFolder + ChangeFileExt(name, u'.' + FJob.targetSuffix);
+    return FJob.targetFolder + name;
 }
 
 void TExportRun::Pump() {
@@ -85,6 +88,7 @@ bool TExportRun::ReportNext() {
     const TExportOutcome outcome = *std::exchange(FResults[size_t(index)], std::nullopt);
     FInWork.remove(outcome.written);
     const QString& source = FJob.sources[index];
+    emit PictureReported(index, outcome.result, outcome.result == er_Done ? outcome.written : QString());
     if (!FJob.box) {
         if (outcome.result == er_Done) {
             ++FCount;
@@ -136,7 +140,7 @@ bool TExportRun::BeginNext() {
         ++FInFlight;
         FPool->start([this, index, source, target, &handler] {
             const int result = handler.CopyFile(source, target, std::nullopt, 1);
-            TExportOutcome outcome{result == cr_Done ? er_Done : er_Failed, {}, {}};
+            TExportOutcome outcome{result == cr_Done ? er_Done : er_Failed, {}, target};
             QMetaObject::invokeMethod(
                 this, [this, index, outcome] { Done(index, outcome); }, Qt::QueuedConnection);
         });

@@ -20,6 +20,7 @@ struct TExportJob {
     QStringList sources;      // in the order of the picture list
     QString targetFolder;     // each picture goes there under its own file name
     std::optional<QSize> box; // none: copied unchanged; else fitted into this box
+    QString targetSuffix;     // scaled only: the targets' extension (without dot) in place of the source's
 };
 
 // How a run ended.
@@ -63,6 +64,8 @@ public:
     TExportEnd End() const { return FEnd; }
 
 signals:
+    // Each picture as it is reported, in order: how it ended and the file written.
+    void PictureReported(int index, lumo::TExportResult result, const QString& written);
     // After every picture, with the count.
     void Progress(int count);
     void Finished();

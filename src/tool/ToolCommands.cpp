@@ -7,6 +7,7 @@ std::vector<TToolCommand> CatalogueCommands();
 std::vector<TToolCommand> SearchCommands();
 std::vector<TToolCommand> AlbumCommands();
 std::vector<TToolCommand> CopyCommands();
+std::vector<TToolCommand> ExportCommands();
 std::vector<TToolCommand> PrintCommands();
 std::vector<TToolCommand> LabelCommands();
 std::vector<TToolCommand> PictureCommands();
@@ -17,7 +18,7 @@ const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
         for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, FullScreenCommands, SearchCommands,
-                           AlbumCommands, CopyCommands, PrintCommands, LabelCommands, FileTypeCommands})
+                           AlbumCommands, CopyCommands, ExportCommands, PrintCommands, LabelCommands, FileTypeCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;

@@ -263,8 +263,9 @@ TEST_F(Export, EveryTypeIsWrittenByItsTargetAndOthersGiveTheMessage) {
         if (c.result == er_Done) {
             EXPECT_EQ(o.written, target + QString::fromLatin1(c.written));
             EXPECT_EQ(PictureSize(o.written), QSize(400, 300)) << c.target;
-            if (o.written.endsWith(u".gif"))
+            if (o.written.endsWith(u".gif")) {
                 EXPECT_EQ(GifBitsPerPixel(o.written), 4) << "as many bits as the source GIF";
+            }
         } else if (QByteArray(c.error) == "*") {
             EXPECT_FALSE(o.error.isEmpty()) << c.target;
         } else {
