@@ -51,7 +51,7 @@ QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class Export : public ::testing::Test {
+class BestExport : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString source = dir.path() + QStringLiteral("/fotos/");
@@ -177,7 +177,7 @@ TEST(ExportFormats, TheMarkedPicturesOfTheListInItsOrder) {
     EXPECT_EQ(PicturesToExport(list, classA, true).size(), 4);
 }
 
-TEST_F(Export, ScaledCopiesAreFittedIntoTheBoxAsJpegAtQuality95WithoutMetadata) {
+TEST_F(BestExport, ScaledCopiesAreFittedIntoTheBoxAsJpegAtQuality95WithoutMetadata) {
     LUMO_REQUIRE_TESTDATA();
     const QStringList cameras = RealFiles(QStringLiteral("jpeg_camera"));
     ASSERT_GE(cameras.size(), 3);
@@ -203,7 +203,7 @@ TEST_F(Export, ScaledCopiesAreFittedIntoTheBoxAsJpegAtQuality95WithoutMetadata) 
     }
 }
 
-TEST_F(Export, TheReducedDecodeLooksLikeTheFullOne) {
+TEST_F(BestExport, TheReducedDecodeLooksLikeTheFullOne) {
     // A JPEG decoded at an eighth of its size and scaled must show the same picture as one
     // decoded at full size and scaled: the fast path must not shift or tint it.
     const QImage scene = Scene(3200, 2400, qRgb(200, 40, 40));
@@ -236,7 +236,7 @@ TEST_F(Export, TheReducedDecodeLooksLikeTheFullOne) {
     EXPECT_LE(worst, 12);
 }
 
-TEST_F(Export, EveryTypeIsWrittenByItsTargetAndOthersGiveTheMessage) {
+TEST_F(BestExport, EveryTypeIsWrittenByItsTargetAndOthersGiveTheMessage) {
     const QImage scene = Scene(1000, 750, qRgb(10, 100, 200));
     ASSERT_TRUE(scene.save(source + QStringLiteral("a.BMP"), "BMP"));
     WriteAll(source + QStringLiteral("b.gif"), EncodeGif(scene, 4));
@@ -276,7 +276,7 @@ TEST_F(Export, EveryTypeIsWrittenByItsTargetAndOthersGiveTheMessage) {
                                             QStringLiteral("c.jpeg"), QStringLiteral("c.png")}));
 }
 
-TEST_F(Export, TheDialogExportsTheChosenPicturesScaledAndSaysHowMany) {
+TEST_F(BestExport, TheDialogExportsTheChosenPicturesScaledAndSaysHowMany) {
     const QStringList pictures = MakePictures(7);
     auto d = Dialog(pictures, 4);
     EXPECT_EQ(d->LabelSelCount->text(), QStringLiteral("7 Bilder ausgewählt"));
@@ -293,7 +293,7 @@ TEST_F(Export, TheDialogExportsTheChosenPicturesScaledAndSaysHowMany) {
     EXPECT_EQ(ReadSetting(keys::ExportDir), target);
 }
 
-TEST_F(Export, AMissingTargetFolderIsToldAndNothingStarts) {
+TEST_F(BestExport, AMissingTargetFolderIsToldAndNothingStarts) {
     const QStringList pictures = MakePictures(2);
     auto d = Dialog(pictures, 4);
     const QString missing = dir.path() + QStringLiteral("/nicht-da");
@@ -306,7 +306,7 @@ TEST_F(Export, AMissingTargetFolderIsToldAndNothingStarts) {
     EXPECT_EQ(Notices().size(), 2);
 }
 
-TEST_F(Export, ABadUserSizeFocusesItsEditAndNothingStarts) {
+TEST_F(BestExport, ABadUserSizeFocusesItsEditAndNothingStarts) {
     const QStringList pictures = MakePictures(2);
     struct TCase {
         const char* width;
@@ -337,7 +337,7 @@ TEST_F(Export, ABadUserSizeFocusesItsEditAndNothingStarts) {
     }
 }
 
-TEST_F(Export, AnExistingFileIsAskedForAndNoKeepsIt) {
+TEST_F(BestExport, AnExistingFileIsAskedForAndNoKeepsIt) {
     const QStringList pictures = MakePictures(6);
     WriteAll(target + QStringLiteral("IMG_2.jpg"), "alt");
     WriteAll(target + QStringLiteral("IMG_5.jpg"), "alt");
@@ -359,7 +359,7 @@ TEST_F(Export, AnExistingFileIsAskedForAndNoKeepsIt) {
     EXPECT_EQ(PictureSize(target + QStringLiteral("IMG_5.jpg")), QSize(800, 600));
 }
 
-TEST_F(Export, CancelAtAQuestionEndsTheExportAfterThePicturesBefore) {
+TEST_F(BestExport, CancelAtAQuestionEndsTheExportAfterThePicturesBefore) {
     const QStringList pictures = MakePictures(9);
     WriteAll(target + QStringLiteral("IMG_4.jpg"), "alt");
     box->QueueAnswer(mr_Cancel);
@@ -372,7 +372,7 @@ TEST_F(Export, CancelAtAQuestionEndsTheExportAfterThePicturesBefore) {
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
-TEST_F(Export, TwoPicturesOfTheSameNameAskAsIfOneFollowedTheOther) {
+TEST_F(BestExport, TwoPicturesOfTheSameNameAskAsIfOneFollowedTheOther) {
     // An album may hold two pictures of one name from different folders: the second finds
     // the first one's copy and asks, however many workers there are.
     const QStringList pictures = MakePictures(4);
@@ -390,7 +390,7 @@ TEST_F(Export, TwoPicturesOfTheSameNameAskAsIfOneFollowedTheOther) {
     EXPECT_EQ(box->Requests()[1].text, QStringLiteral("3 Bilder kopiert"));
 }
 
-TEST_F(Export, AFailedPictureIsToldAndTheExportGoesOn) {
+TEST_F(BestExport, AFailedPictureIsToldAndTheExportGoesOn) {
     QStringList pictures = MakePictures(3);
     WriteAll(source + QStringLiteral("zeichnung.wmf"), "keine echte Datei");
     WriteAll(source + QStringLiteral("kaputt.jpg"), "kein JPEG");
@@ -407,7 +407,7 @@ TEST_F(Export, AFailedPictureIsToldAndTheExportGoesOn) {
                                             QStringLiteral("IMG_3.jpg")}));
 }
 
-TEST_F(Export, UnchangedCopiesGoThroughTheCopyServiceAndStopAtTheFirstFailure) {
+TEST_F(BestExport, UnchangedCopiesGoThroughTheCopyServiceAndStopAtTheFirstFailure) {
     const QStringList pictures = MakePictures(4);
     WriteAll(target + QStringLiteral("IMG_2.jpg"), "alt");
     box->QueueAnswer(mr_No); // keep IMG_2: counted
@@ -442,7 +442,7 @@ TEST_F(Export, UnchangedCopiesGoThroughTheCopyServiceAndStopAtTheFirstFailure) {
     EXPECT_TRUE(again->isVisible());
 }
 
-TEST_F(Export, StoppingLeavesOnlyWholeFiles) {
+TEST_F(BestExport, StoppingLeavesOnlyWholeFiles) {
     const QStringList pictures = MakePictures(12);
     auto d = Dialog(pictures, 4);
     ASSERT_TRUE(d->Start());
@@ -463,7 +463,7 @@ TEST_F(Export, StoppingLeavesOnlyWholeFiles) {
     EXPECT_EQ(Notices()[0], QStringLiteral("%1 Bilder kopiert").arg(files.size()));
 }
 
-TEST_F(Export, NoticesAndQuestionsComeInTheOrderOfThePictures) {
+TEST_F(BestExport, NoticesAndQuestionsComeInTheOrderOfThePictures) {
     QStringList pictures = MakePictures(6);
     WriteAll(source + QStringLiteral("kaputt.jpg"), "kein JPEG");
     pictures.insert(1, source + QStringLiteral("kaputt.jpg"));
