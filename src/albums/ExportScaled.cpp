@@ -12,6 +12,8 @@
 #include "imaging/JpegStructure.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PictureWriter.h"
+#include "imaging/Upright.h"
+#include "metadata/ExifFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +22,11 @@ namespace lumo {
 
 namespace {
 
-// The source picture as a 32-bit bitmap, already reduced where the JPEG decoder can do that
-// for free; its full size goes to `full`. A null image when stopped.
+// The source picture as a 32-bit bitmap turned upright by its orientation tag, already
+// reduced where the JPEG decoder can do that for free; its full upright size goes to `full`.
+// The copy carries no metadata, so a camera picture kept sideways with a tag that says how to
+// turn it would show sideways everywhere if its pixels were not turned here. A null image
+// when stopped.
 QImage LoadForExport(const QString& source, const QSize& box, QSize* full, const std::atomic<bool>* stop) {
     if (GetPictType(source) == pf_jpg) {
         QFile f(source);
@@ -29,12 +34,15 @@ QImage LoadForExport(const QString& source, const QSize& box, QSize* full, const
             throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
                                  .arg(NativePath(source), f.errorString()));
         const QByteArray data = f.readAll();
+        const int orientation = ReadOrientation(source);
         int denom = 1;
-        if (const auto layout = ReadJpegLayout(data); layout && !layout->frameSize.isEmpty())
-            denom = JpegScaleDenomFor(layout->frameSize, ExportSize(layout->frameSize, box));
+        if (const auto layout = ReadJpegLayout(data); layout && !layout->frameSize.isEmpty()) {
+            const QSize upright = UprightSize(layout->frameSize, orientation);
+            denom = JpegScaleDenomFor(layout->frameSize, UprightSize(ExportSize(upright, box), orientation));
+        }
         TJpegDecoded decoded = DecodeJpeg(data, TJpegDecodeOptions{denom, {}, stop});
-        *full = decoded.fullSize;
-        return std::move(decoded.image);
+        *full = UprightSize(decoded.fullSize, orientation);
+        return Upright(decoded.image, orientation);
     }
     TDisplayDecoded decoded = DecodeForDisplay(source, TDisplayDecodeOptions{}, stop);
     if (decoded.cancelled)

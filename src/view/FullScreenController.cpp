@@ -2,6 +2,7 @@
 
 #include "common/Arith.h"
 #include "common/Colors.h"
+#include "imaging/Upright.h"
 #include "settings/Setting.h"
 
 #include <QPainter>
@@ -17,25 +18,6 @@ constexpr int kTimeLimit = 1 << 30;
 
 TScreenAnimation AnimationFromSetting(int value) {
     return value >= at_none && value <= at_Unzoom ? TScreenAnimation(value) : at_none;
-}
-
-// The picture turned upright by its orientation tag: 3 by 180 degrees, 6 by 90 and 8 by
-// 270 degrees clockwise; other tags leave it.
-QImage Upright(const QImage& image, int orientation) {
-    int degrees = 0;
-    if (orientation == 3)
-        degrees = 180;
-    else if (orientation == 6)
-        degrees = 90;
-    else if (orientation == 8)
-        degrees = 270;
-    if (degrees == 0 || image.isNull())
-        return image;
-    return image.transformed(QTransform().rotate(degrees));
-}
-
-QSize UprightSize(const QSize& size, int orientation) {
-    return orientation == 6 || orientation == 8 ? size.transposed() : size;
 }
 
 } // namespace

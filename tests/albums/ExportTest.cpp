@@ -9,6 +9,9 @@
 #include "imaging/GifWriter.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegStructure.h"
+#include "imaging/Upright.h"
+#include "metadata/ExifDataEx.h"
+#include "metadata/ExifFile.h"
 #include "settings/Setting.h"
 #include "support/TestSupport.h"
 
@@ -186,7 +189,7 @@ TEST_F(BestExport, ScaledCopiesAreFittedIntoTheBoxAsJpegAtQuality95WithoutMetada
         const TExportOutcome outcome = ExportScaledCopy(camera, target + name, QSize(800, 600));
         ASSERT_EQ(outcome.result, er_Done) << name.toStdString() << outcome.error.toStdString();
         EXPECT_EQ(outcome.written, target + name);
-        const QSize full = PictureSize(camera);
+        const QSize full = UprightSize(PictureSize(camera), ReadOrientation(camera));
         EXPECT_EQ(PictureSize(target + name), ExportSize(full, QSize(800, 600))) << name.toStdString();
         if (HaveProgram(QStringLiteral("identify"))) {
             const auto r = RunProgram(QStringLiteral("identify"),
@@ -200,6 +203,41 @@ TEST_F(BestExport, ScaledCopiesAreFittedIntoTheBoxAsJpegAtQuality95WithoutMetada
         EXPECT_FALSE(tags[0].contains(QStringLiteral("Make"))) << name.toStdString();
         EXPECT_FALSE(tags[0].contains(QStringLiteral("DateTimeOriginal"))) << name.toStdString();
         EXPECT_FALSE(tags[0].contains(QStringLiteral("Software"))) << name.toStdString();
+    }
+}
+
+TEST_F(BestExport, CameraPicturesKeptSidewaysAreWrittenUpright) {
+    // The copy has no orientation tag, so its pixels must be turned as the tag said: a picture
+    // red on the left and blue on the right, tagged "turn 90 degrees clockwise", comes out
+    // portrait with red at the top.
+    QImage scene(1600, 1200, QImage::Format_RGB32);
+    scene.fill(Qt::blue);
+    QPainter(&scene).fillRect(QRect(0, 0, 800, 1200), Qt::red);
+    const struct {
+        int orientation;
+        QSize size;
+        QRgb top, bottom;
+    } cases[] = {
+        {1, {400, 300}, qRgb(255, 0, 0), qRgb(255, 0, 0)}, // the left half is red
+        {6, {300, 400}, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        {8, {300, 400}, qRgb(0, 0, 255), qRgb(255, 0, 0)},
+        {3, {400, 300}, qRgb(0, 0, 255), qRgb(0, 0, 255)}, // the left half is now blue
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("o%1.jpg").arg(c.orientation);
+        WriteAll(source + name, EncodeJpeg(scene, 92));
+        TExifDataEx record;
+        record.LoadFromFile(source + name);
+        record.SetOrientation(c.orientation);
+        ASSERT_TRUE(StoreExif(source + name, record).isEmpty());
+        ASSERT_EQ(ExportScaledCopy(source + name, target + name, QSize(400, 400)).result, er_Done);
+        const QImage out = QImage(target + name).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(out.size(), c.size) << c.orientation;
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
+        };
+        EXPECT_TRUE(near(out.pixel(20, 20), c.top)) << c.orientation;
+        EXPECT_TRUE(near(out.pixel(20, out.height() - 20), c.bottom)) << c.orientation;
     }
 }
 
