@@ -82,6 +82,8 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::FitView:
     case TCommand::OneToOne:
     case TCommand::FullScreen:
+    case TCommand::Diashow:
+    case TCommand::Diashow1A:
     case TCommand::BigThumbs:
     case TCommand::OverviewLayout:
     case TCommand::RefreshTree:

@@ -21,6 +21,8 @@ enum class TCommand {
     OneToOne,
     FullScreen,
     FullScreenHere,
+    Diashow,
+    Diashow1A,
     BigThumbs,
     OverviewLayout,
     ShowNavi,

@@ -14,6 +14,7 @@
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "app/MainOptions.h"
+#include "app/MainSlideShow.h"
 #include "app/PrintingPages.h"
 #include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
@@ -42,7 +43,9 @@
 #include "settings/FolderSettings.h"
 #include "settings/FormPlacement.h"
 #include "settings/Setting.h"
+#include "view/BackgroundSound.h"
 #include "view/FullScreenLink.h"
+#include "view/SlideShow.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -335,6 +338,15 @@ void TForm1::ConnectCommands() {
     });
     a.SetHandler(C::ExtrasOptions, [this](bool) { FOptions->Execute(); });
     a.SetHandler(C::CollectKeywords, [this](bool) { FExifEditing->CollectKeywords(); });
+    FSlideShow = new TMainSlideShow(*FBrowse, *FDisplay, *FFullScreen, *FLayout, FOptions->SlideTimer(), this);
+    FSlideShow->SetAlbumFolder(FAlbums->AlbumFolder());
+    connect(FAlbumOps, &TAlbumOperations::AlbumFolderChanged, FSlideShow, &TMainSlideShow::SetAlbumFolder);
+    FAlbumOps->SetSlideShowRunning([this] { return FSlideShow->Show().State() != sl_stopped; });
+    FOptions->SetSound(
+        &FSlideShow->Sound(), [this] { return FAlbums->AlbumFolder(); },
+        [this] { return FSlideShow->Show().State() != sl_stopped; });
+    a.SetHandler(C::Diashow, [this](bool) { FSlideShow->Show().ActionViewDiashowExecute(false); });
+    a.SetHandler(C::Diashow1A, [this](bool) { FSlideShow->Show().ActionViewDiashowExecute(true); });
     a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
     // "Bild speichern" stores an edited picture; it gets its handler with the editing
     // commands, like the date, rotation and mirror commands with theirs.
@@ -417,6 +429,7 @@ void TForm1::UpdateCommandStates() {
 }
 
 void TForm1::IdleWork() {
+    FSlideShow->Idle();
     UpdateCommandStates();
     FLayout->SetOverviewPageAvailable(IsVideoFolder());
     FLayout->MoreLabel()->setText(FBrowse->MoreBelow() ? QStringLiteral("mehr...") : QString());
@@ -565,6 +578,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             FBrowse->SetCanceling(true);
             FSearch->Stop();
         }
+        // Space pauses and resumes a slide show in any window of the program; the key still
+        // goes where it was meant to. Each press reaches the window first, and only once.
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Space && !key->isAutoRepeat() &&
+            watched->isWindowType() && FSlideShow)
+            FSlideShow->SpacePressed();
         // Keys of this window for the full screen (Escape leaves it).
         if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == this &&

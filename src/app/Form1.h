@@ -21,6 +21,7 @@ class TFormExp1A;
 class TMainActions;
 class TMainLayout;
 class TMainOptions;
+class TMainSlideShow;
 class TPictureDisplay;
 class TPrintingPages;
 class TSearchController;
@@ -57,6 +58,7 @@ public:
     TExifEditing& ExifEditing() { return *FExifEditing; }
     // The JPEG quality question of this window, for every command that encodes a JPEG.
     TJpgQuality& JpgQuality() { return *FJpgQuality; }
+    TMainSlideShow& SlideShow() { return *FSlideShow; }
     TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
     // The folder the program starts in: the remembered one, unless it lies outside the base
     // folder; a folder that is gone gives way to its nearest existing parent.
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<TJpgQuality> FJpgQuality;
     TExifEditing* FExifEditing = nullptr;
     TFormExp1A* FFormExp1A = nullptr; // made on first use
+    TMainSlideShow* FSlideShow = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

@@ -47,6 +47,12 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     FullScreen->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     FullScreenHere = Make(TCommand::FullScreenHere, "Vollbild auf diesem Monitor zeigen",
                           "VollbildaufanderemMonitorzeigen1");
+    Diashow = Make(TCommand::Diashow, "&Dia-Show", "ActionViewDiashow");
+    Diashow->setShortcut(QKeySequence(Qt::Key_F5));
+    Diashow->setToolTip(QStringLiteral("von diesem Bild an hintereinanderweg anzeigen (Diashow)"));
+    Diashow->setStatusTip(Diashow->toolTip());
+    Diashow1A = Make(TCommand::Diashow1A, "Dia-Show, nur 1A-Auswahl", "ActionViewDiashow1A");
+    Diashow1A->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
     BigThumbs = Make(TCommand::BigThumbs, "Große Thumbnails", "ActionBigThumbs", true);
     OverviewLayout = Make(TCommand::OverviewLayout, "&Übersichtsdarstellung", "ActionOverviewLayout", true);
     ShowNavi = Make(TCommand::ShowNavi, "Navigationspaneel zeigen", "ActionShowNavi", true);
@@ -122,6 +128,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     view->addSeparator();
     view->addAction(FullScreen);
     view->addAction(FullScreenHere);
+    view->addAction(Diashow);
+    view->addAction(Diashow1A);
     view->addSeparator();
     view->addAction(BigThumbs);
     view->addAction(OverviewLayout);

@@ -38,6 +38,8 @@ public:
     QAction* OneToOne;
     QAction* FullScreen;
     QAction* FullScreenHere;
+    QAction* Diashow;
+    QAction* Diashow1A;
     QAction* BigThumbs;
     QAction* OverviewLayout;
     QAction* ShowNavi;

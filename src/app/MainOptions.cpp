@@ -7,6 +7,7 @@
 #include "platform/XdgFileTypes.h"
 #include "settings/FormPlacement.h"
 #include "settings/Setting.h"
+#include "view/BackgroundSound.h"
 
 #include <QRect>
 #include <QTimer>
@@ -86,6 +87,31 @@ void TMainOptions::SetDisplayCaption(bool shown) {
     TDisplayOptions o = FDisplay.Options();
     o.showCaption = shown;
     FDisplay.SetOptions(o);
+}
+
+} // namespace lumo
+
+namespace lumo {
+
+void TMainOptions::SetSound(TBackgroundSound* sound, std::function<QString()> albumFolder,
+                            std::function<bool()> showRunning) {
+    FSound = sound;
+    FAlbumFolder = std::move(albumFolder);
+    FShowRunning = std::move(showRunning);
+}
+
+void TMainOptions::SetSoundBaseFolder(const QString& folder) {
+    if (FSound)
+        FSound->SetSoundBaseDir(folder, FAlbumFolder ? FAlbumFolder() : QString());
+}
+
+QStringList TMainOptions::SoundTitles() const {
+    return FSound ? FSound->Titles() : QStringList();
+}
+
+void TMainOptions::PlaySoundTitle(int index) {
+    if (FSound)
+        FSound->PlayTitle(index, FShowRunning && FShowRunning());
 }
 
 } // namespace lumo

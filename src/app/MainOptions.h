@@ -12,6 +12,7 @@ class QWidget;
 
 namespace lumo {
 
+class TBackgroundSound;
 class TFormOpt;
 class TOptionsModel;
 class TPictureDisplay;
@@ -37,6 +38,10 @@ public:
     // interval follows the options.
     QTimer& SlideTimer() const { return *FSlideTimer; }
 
+    // The background sound the page "Sound" shows and plays; `albumFolder` gives the folder
+    // of the global list, `showRunning` whether a slide show plays or pauses.
+    void SetSound(TBackgroundSound* sound, std::function<QString()> albumFolder, std::function<bool()> showRunning);
+
     // -- TOptionsHost
     void SetSlideInterval(int milliseconds) override;
     void SetFullScreenBackground(TColor color) override;
@@ -45,6 +50,9 @@ public:
     void AlbumRuleChanged() override;
     bool DisplayCaption() const override;
     void SetDisplayCaption(bool shown) override;
+    void SetSoundBaseFolder(const QString& folder) override;
+    QStringList SoundTitles() const override;
+    void PlaySoundTitle(int index) override;
 
 private:
     QWidget& FWindow;
@@ -54,6 +62,9 @@ private:
     std::unique_ptr<TOptionsModel> FModel;
     std::unique_ptr<TFormOpt> FForm; // after the model it uses, so it goes first
     QTimer* FSlideTimer;
+    TBackgroundSound* FSound = nullptr;
+    std::function<QString()> FAlbumFolder;
+    std::function<bool()> FShowRunning;
 };
 
 } // namespace lumo

@@ -60,6 +60,7 @@ void TAlbumOperations::ChooseAlbumFolder() {
     if (!folder)
         return;
     FSession.SetAlbumFolder(*folder);
+    emit AlbumFolderChanged(FSession.AlbumFolder());
     // The folder tree follows when it can show the folder; otherwise it stays where it is.
     if (FBrowse.FolderTree())
         FBrowse.FolderTree()->SelectPath(FSession.AlbumFolder());

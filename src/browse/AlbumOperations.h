@@ -69,6 +69,8 @@ public:
 signals:
     // The grid's marks may have changed.
     void GridRepaintNeeded();
+    // The user chose another album folder.
+    void AlbumFolderChanged(const QString& folder);
 
 private:
     TBrowseController& FBrowse;

@@ -101,13 +101,21 @@ void TBrowseController::LoadFolder() {
 
     int index = FDirectory.isEmpty() ? 0 : FFolderSettings->PictIdx();
     FStoredPictIdx = index;
+    bool showNone = false;
+    if (FSlideShowPlaying && FSlideShowPlaying()) {
+        // A slide show walks on from the folder's start.
+        index = FSlideShowOnly1A && FSlideShowOnly1A() ? FClassA->NextClassAIndex(FPicList, 0) : 0;
+        showNone = index >= FPicList.Count() && FPicList.Count() > 0;
+    }
     if (index < 0 || index >= FPicList.Count())
         index = 0;
-    GoToPicture(FPicList.Count() > 0 ? index : -1);
-    if (FPicList.Count() == 0)
-        FDisplay.ShowPicture(FPicList, -1);
-    FPicList.SetSelectedCell(index);
-    FPreviousSelectedIndex = index;
+    if (!showNone) {
+        GoToPicture(FPicList.Count() > 0 ? index : -1);
+        if (FPicList.Count() == 0)
+            FDisplay.ShowPicture(FPicList, -1);
+        FPicList.SetSelectedCell(index);
+        FPreviousSelectedIndex = index;
+    }
 
     if (!FDirectory.isEmpty() && FTree)
         FTree->SelectPath(FDirectory);
@@ -177,6 +185,8 @@ bool TBrowseController::NextFolder() {
     const QString next = NextFolderInTree(FDirectory);
     if (next.isEmpty())
         return false;
+    if (FOnNextFolder)
+        FOnNextFolder();
     SelectFolder(next);
     return true;
 }

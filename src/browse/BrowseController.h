@@ -50,6 +50,15 @@ public:
     void SetFolderTree(TFolderTreeAccess* tree) { FTree = tree; }
     TFolderTreeAccess* FolderTree() const { return FTree; }
     void SetAlbumTree(const TAlbumTree* albums) { FAlbums = albums; }
+    // While a slide show plays, a folder opens at its first picture, or with `only1A` at its
+    // first 1A picture and at none when it has none.
+    void SetSlideShow(std::function<bool()> playing, std::function<bool()> only1A) {
+        FSlideShowPlaying = std::move(playing);
+        FSlideShowOnly1A = std::move(only1A);
+    }
+    // Called when NextFolder has found a folder, before it is opened (the music starts its
+    // list again).
+    void SetOnNextFolder(std::function<void()> handler) { FOnNextFolder = std::move(handler); }
 
     // -- state
     const QString& Directory() const { return FDirectory; }
@@ -191,6 +200,9 @@ private:
     TFolderHistory& FFolderHistory;
     TFolderTreeAccess* FTree = nullptr;
     const TAlbumTree* FAlbums = nullptr;
+    std::function<bool()> FSlideShowPlaying;
+    std::function<bool()> FSlideShowOnly1A;
+    std::function<void()> FOnNextFolder;
     std::unique_ptr<TThumbnails> FThumbs;
     std::unique_ptr<TClassAList> FClassA;
     std::unique_ptr<TFolderSettings> FFolderSettings;

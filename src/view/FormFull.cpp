@@ -4,6 +4,7 @@
 #include "view/FormFullScrH.h"
 #include "view/FullScreenLink.h"
 #include "view/FullScreenMonitors.h"
+#include "view/SlideShow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,10 +120,11 @@ void TFormFull::MakeMenus() {
     MeSwapMonitors->setObjectName(QStringLiteral("MeSwapMonitors"));
     connect(MeSwapMonitors, &QAction::triggered, this, &TFormFull::MeSwapMonitorsClick);
     PopupMenu1->addSeparator();
-    // Pausing belongs to the slide show; without it the item is unavailable.
     MeDiaPause = PopupMenu1->addAction(QStringLiteral("Diashow anhalten"));
     MeDiaPause->setObjectName(QStringLiteral("MeDiaPause"));
-    MeDiaPause->setEnabled(false);
+    // Pausing belongs to the slide show; without it the item is unavailable.
+    MeDiaPause->setEnabled(FLink.SlideShow() != nullptr);
+    connect(MeDiaPause, &QAction::triggered, this, &TFormFull::MeDiaPauseClick);
     QAction* palette = PopupMenu1->addAction(QStringLiteral("Steuerfenster zeigen"));
     palette->setObjectName(QStringLiteral("MeAnimCtrl"));
     connect(palette, &QAction::triggered, this, &TFormFull::MeAnimCtrlClick);
@@ -203,6 +205,9 @@ void TFormFull::hideEvent(QHideEvent* event) {
     if (event->spontaneous())
         return;
     FController.SetVisible(false);
+    // Moving between monitors hides the window only for a moment.
+    if (!FDontDestroy && FLink.SlideShow())
+        FLink.SlideShow()->SetSlideShowState(sl_stopped);
     FLink.SetChecked(false);
     FFormFullScrH->hide();
     FLink.FormShown(false);
@@ -298,8 +303,17 @@ bool TFormFull::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormFull::Vollbildbeenden1Click() {
-    // A playing slide show is stopped here first, once there is one.
+    // A playing slide show stops first; the next Escape leaves the full screen.
+    if (FLink.SlideShowPlaying()) {
+        FLink.SlideShow()->SetSlideShowState(sl_stopped);
+        return;
+    }
     hide();
+}
+
+void TFormFull::MeDiaPauseClick() {
+    if (FLink.SlideShow())
+        FLink.SlideShow()->MeDiaPauseClick();
 }
 
 void TFormFull::MeSwitchMonitorClick() {
@@ -354,8 +368,8 @@ void TFormFull::PopupMenu1Popup() {
     const bool several = QGuiApplication::screens().size() > 1;
     MeSwitchMonitor->setVisible(several);
     MeSwapMonitors->setVisible(several);
-    // No slide show runs its timer yet.
-    MeDiaPause->setText(QStringLiteral("Dia-Show fortsetzen\tLeer"));
+    MeDiaPause->setText(FLink.SlideShowPlaying() ? QStringLiteral("Dia-Show anhalten\tLeer")
+                                                 : QStringLiteral("Dia-Show fortsetzen\tLeer"));
 }
 
 void TFormFull::PopupMenu2Popup() {

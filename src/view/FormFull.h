@@ -47,6 +47,7 @@ public:
     void Vollbildbeenden1Click();
     void MeSwitchMonitorClick();
     void MeSwapMonitorsClick();
+    void MeDiaPauseClick();
     void MeAnimCtrlClick();
     void MeDelPictClick();
     void MeExifFontSizePlusClick();

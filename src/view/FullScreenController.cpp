@@ -6,6 +6,7 @@
 #include "settings/Setting.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTransform>
 #include <algorithm>
 
@@ -29,8 +30,10 @@ TFullScreenController::TFullScreenController(QObject* parent) : QObject(parent) 
     FFullBmp32.image = QImage(1, 1, QImage::Format_RGB32);
     FFullBmp32.image.fill(Qt::black);
     FFullBmp32.quality = sq_Draft;
-    Transitions[tr_none] = std::make_unique<TTransition>();
-    FCurrentTransition = &ChooseTransition();
+    for (int t = tr_none; t <= tr_out; ++t)
+        Transitions[t] = MakeTransition(TTransi(t));
+    // Before the first picture change the hard cut is in force.
+    FCurrentTransition = Transitions[tr_none].get();
     FCurrentTransi = TransiFromSetting(ReadSetting(keys::Transi));
     FScreenAnimation = AnimationFromSetting(ReadSetting(keys::SlowZoom));
 }
@@ -105,13 +108,20 @@ void TFullScreenController::UpdateResolution(const TFullScreenPicture& picture) 
     emit Invalidate();
 }
 
-const TTransition& TFullScreenController::ChooseTransition() const {
+const TTransition& TFullScreenController::ChooseTransition() {
     // Outside a slide show every change is the hard cut.
     if (!FSlideShowPlaying || !FSlideShowPlaying())
         return *Transitions[tr_none];
-    // The standard sequence and the random pick name no transition of their own: the slide
-    // show decides them.
-    const auto& chosen = Transitions[FCurrentTransi];
+    TTransi transi = FCurrentTransi;
+    if (transi == tr_prog) {
+        // A new window starts at position 0, so its first animated change is the second entry.
+        FCurTransitionProg = FCurTransitionProg < 15 ? FCurTransitionProg + 1 : 0;
+        transi = kStandardSequence[FCurTransitionProg];
+    } else if (transi == tr_random) {
+        const int pick = FRandom ? FRandom(6) : QRandomGenerator::global()->bounded(6);
+        transi = TTransi(tr_soft + std::clamp(pick, 0, 5));
+    }
+    const auto& chosen = Transitions[transi];
     return chosen ? *chosen : *Transitions[tr_none];
 }
 

@@ -115,10 +115,15 @@ public:
     void StopMove() { FScreenAnimation = at_none; }
 
     // -- transitions
-    // The transition used for a picture change while a slide show plays; an empty entry is
-    // the hard cut. The slide show brings the animated ones.
+    // The transition object of a choice (tr_none .. tr_out); an empty entry is the hard cut.
+    // All of them are made with the controller.
     void SetTransition(TTransi transi, std::unique_ptr<TTransition> transition);
+    // Only while a slide show plays are picture changes animated.
     void SetSlideShowPlaying(std::function<bool()> playing) { FSlideShowPlaying = std::move(playing); }
+    // The source of "zufällig": a number 0 .. n-1 (tests give their own).
+    void SetRandom(std::function<int(int)> random) { FRandom = std::move(random); }
+    // The position in the standard sequence (0 .. 15) of the last change that used it.
+    int CurTransitionProg() const { return FCurTransitionProg; }
     TTransi CurrentTransi() const { return FCurrentTransi; }
     // The user's choice; stored under "Transi".
     void SetCurrentTransi(TTransi transi);
@@ -151,7 +156,7 @@ private:
     void ComposeNewFrame();
     void ShowMixed(int time);
     void EndTransition();
-    const TTransition& ChooseTransition() const;
+    const TTransition& ChooseTransition();
 
     QSize FScreenSize;
     bool FVisible = false;
@@ -172,6 +177,8 @@ private:
     std::array<std::unique_ptr<TTransition>, kTransiCount> Transitions;
     const TTransition* FCurrentTransition = nullptr;
     TTransi FCurrentTransi = tr_prog;
+    int FCurTransitionProg = 0;
+    std::function<int(int)> FRandom;
     int FTransitionTime = 0;
     bool FInTransition = false;
     std::function<bool()> FSlideShowPlaying;

@@ -7,6 +7,7 @@
 #include "settings/Setting.h"
 #include "view/FormFull.h"
 #include "view/FullScreenMonitors.h"
+#include "view/SlideShow.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -64,6 +65,7 @@ void TFullScreenLink::CreateForm() {
             FForm->Controller().SetDateStr(FDisplay.DateText());
     });
     connect(&c, &TFullScreenController::FullPixelsWanted, this, &TFullScreenLink::FullPixelsWanted);
+    c.SetSlideShowPlaying([this] { return SlideShowPlaying(); });
     connect(FForm, &QObject::destroyed, this, [this] {
         FDisplay.SetFullScreenBox(QSize());
         FLastName.clear();
@@ -141,6 +143,12 @@ void TFullScreenLink::updateFullForm(bool ever) {
         ever = true;
     }
     if (ever) {
+        if (FEnterPause) {
+            // Paused while this change was under way: back to the picture shown before.
+            FEnterPause = false;
+            FBrowse.setCurrentPictNr(FBrowse.CurrentPictNr() - 1);
+            return;
+        }
         c.SetScreenAnimationEnabled(false);
         FPushedWidth = FDisplay.ShownBitmap().width();
         c.UpdatePict(CurrentPicture());
@@ -201,6 +209,17 @@ void TFullScreenLink::FirstActivation() {
     SetChecked(true);
     ActionViewFullScreenExecute();
     FMainWindow.activateWindow();
+}
+
+bool TFullScreenLink::SlideShowPlaying() const {
+    return FSlideShow && FSlideShow->Playing();
+}
+
+bool TFullScreenLink::OnMainWindowMonitor() const {
+    if (!Visible())
+        return false;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return FForm->Monitor() == int(screens.indexOf(FMainWindow.screen()));
 }
 
 int TFullScreenLink::CurrentPictNr() const {

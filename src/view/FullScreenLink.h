@@ -16,6 +16,7 @@ class TBrowseController;
 class TFileCommands;
 class TFormFull;
 class TPictureDisplay;
+class TSlideShow;
 
 // The main window's side of the full-screen view: it creates the window on demand, pushes
 // the main window's current picture to it whenever that changes, and carries out what the
@@ -47,6 +48,18 @@ public:
     // The first activation of the main window: with "UseMon2" and more than one monitor the
     // full screen opens, and the main window keeps the focus.
     void FirstActivation();
+
+    // The slide show: its transitions, its pause item and state label, and Escape and
+    // hiding the full screen stop it.
+    void SetSlideShow(TSlideShow* show) { FSlideShow = show; }
+    TSlideShow* SlideShow() const { return FSlideShow; }
+    bool SlideShowPlaying() const;
+    // A pause asked for while a picture change is under way: the change that arrives next
+    // goes back to the picture before instead. Cleared when the program is idle.
+    void SetEnterPause(bool on) { FEnterPause = on; }
+    bool EnterPause() const { return FEnterPause; }
+    // Whether the full screen is visible on the monitor the main window is on.
+    bool OnMainWindowMonitor() const;
 
     // The full-screen window; null when there is none.
     TFormFull* FormFull() const;
@@ -85,6 +98,8 @@ private:
     TBrowseController& FBrowse;
     TFileCommands* FFiles;
     QAction* FCommand = nullptr;
+    TSlideShow* FSlideShow = nullptr;
+    bool FEnterPause = false;
     QPointer<TFormFull> FForm;
     QString FLastName;         // the picture last pushed
     TFileVersion FLastVersion; // and its file then

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
+#include <memory>
 
 namespace lumo {
 
@@ -41,5 +43,16 @@ inline constexpr int kTransiCount = int(tr_random) + 1;
 
 // The stored choice: a value outside the choices is the standard sequence.
 TTransi TransiFromSetting(int value);
+
+// The standard sequence: the cross-fade between each of the others, "aus der Mitte" every
+// other time.
+inline constexpr std::array<TTransi, 16> kStandardSequence = {
+    tr_soft, tr_out, tr_soft, tr_down, tr_soft, tr_out, tr_soft, tr_outH,
+    tr_soft, tr_out, tr_soft, tr_up,   tr_soft, tr_out, tr_soft, tr_outV,
+};
+
+// The transition object of a choice that names one (tr_none .. tr_out); null for the
+// standard sequence and the random pick, which only choose among the others.
+std::unique_ptr<TTransition> MakeTransition(TTransi transi);
 
 } // namespace lumo
