@@ -65,17 +65,20 @@ int main(int argc, char** argv) {
     const struct {
         TTransi transi;
         const char* name;
-    } kinds[] = {{tr_soft, "weich"},   {tr_down, "von oben"},         {tr_up, "von unten"},
-                 {tr_outH, "horizontal öffnen"}, {tr_outV, "verikal öffnen"}, {tr_out, "aus der Mitte"}};
+    } kinds[] = {{tr_soft, "weich"},          {tr_down, "von oben"},
+                 {tr_up, "von unten"},        {tr_outH, "horizontal öffnen"},
+                 {tr_outV, "verikal öffnen"}, {tr_out, "aus der Mitte"}};
     for (const auto& k : kinds) {
         const auto transition = MakeTransition(k.transi);
         const int d = transition->Duration();
         const TFigures f = Measure(frames, [&](int i) {
             // The times of a change, round and round: 0, 40, ... up to the closing frame.
             const int time = std::min((i % (d / 40 + 2)) * 40, d);
-            transition->GetMixedImage32(oldFrame.data(), newFrame.data(), target.data(), kWidth, kHeight, time);
+            transition->GetMixedImage32(oldFrame.data(), newFrame.data(), target.data(), kWidth, kHeight,
+                                        time);
         });
-        std::printf("%-20s %8.3f / %8.3f   %.2f x memcpy\n", k.name, f.median, f.worst, f.median / copy.median);
+        std::printf("%-20s %8.3f / %8.3f   %.2f x memcpy\n", k.name, f.median, f.worst,
+                    f.median / copy.median);
         if (k.transi == tr_soft)
             fade = f.median;
         withinTick = withinTick && f.worst < 20;

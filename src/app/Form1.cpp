@@ -338,7 +338,8 @@ void TForm1::ConnectCommands() {
     });
     a.SetHandler(C::ExtrasOptions, [this](bool) { FOptions->Execute(); });
     a.SetHandler(C::CollectKeywords, [this](bool) { FExifEditing->CollectKeywords(); });
-    FSlideShow = new TMainSlideShow(*FBrowse, *FDisplay, *FFullScreen, *FLayout, FOptions->SlideTimer(), this);
+    FSlideShow =
+        new TMainSlideShow(*FBrowse, *FDisplay, *FFullScreen, *FLayout, FOptions->SlideTimer(), this);
     FSlideShow->SetAlbumFolder(FAlbums->AlbumFolder());
     connect(FAlbumOps, &TAlbumOperations::AlbumFolderChanged, FSlideShow, &TMainSlideShow::SetAlbumFolder);
     FAlbumOps->SetSlideShowRunning([this] { return FSlideShow->Show().State() != sl_stopped; });

@@ -40,7 +40,8 @@ public:
 
     // The background sound the page "Sound" shows and plays; `albumFolder` gives the folder
     // of the global list, `showRunning` whether a slide show plays or pauses.
-    void SetSound(TBackgroundSound* sound, std::function<QString()> albumFolder, std::function<bool()> showRunning);
+    void SetSound(TBackgroundSound* sound, std::function<QString()> albumFolder,
+                  std::function<bool()> showRunning);
 
     // -- TOptionsHost
     void SetSlideInterval(int milliseconds) override;

@@ -20,8 +20,9 @@
 
 namespace lumo {
 
-TMainSlideShow::TMainSlideShow(TBrowseController& browse, TPictureDisplay& display, TFullScreenLink& fullScreen,
-                               TMainLayout& layout, QTimer& slideTimer, QObject* parent)
+TMainSlideShow::TMainSlideShow(TBrowseController& browse, TPictureDisplay& display,
+                               TFullScreenLink& fullScreen, TMainLayout& layout, QTimer& slideTimer,
+                               QObject* parent)
     : QObject(parent), FBrowse(browse), FDisplay(display), FFullScreen(fullScreen), FLayout(layout),
       FKeepAwake(std::make_unique<TScreenSaverInhibit>()),
       FSound(std::make_unique<TBackgroundSound>(std::make_unique<TMediaSoundPlayer>())),

@@ -22,9 +22,9 @@ TScreenSaverInhibit::TScreenSaverInhibit(const QDBusConnection& bus, QObject* pa
 TScreenSaverInhibit::~TScreenSaverInhibit() {
     // The program's end hands the cookie back too (the service would on disconnecting).
     if (FCookie && FBus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
-                                                           QString::fromLatin1(kPath), kInterface,
-                                                           QStringLiteral("UnInhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                           kInterface, QStringLiteral("UnInhibit"));
         call << *FCookie;
         FBus.send(call);
     }
@@ -36,8 +36,8 @@ void TScreenSaverInhibit::Request() {
     FRequested = true;
     if (FWaiting || FCookie || !FBus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                       kInterface, QStringLiteral("Inhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kService), QString::fromLatin1(kPath), kInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("Lumo") << QStringLiteral("Dia-Show");
     FWaiting = true;
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
@@ -67,8 +67,8 @@ void TScreenSaverInhibit::Release() {
 void TScreenSaverInhibit::UnInhibit(uint cookie) {
     if (!FBus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                       kInterface, QStringLiteral("UnInhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kService), QString::fromLatin1(kPath), kInterface, QStringLiteral("UnInhibit"));
     call << cookie;
     // Nothing to wait for: the answer is only noted for whoever listens.
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);

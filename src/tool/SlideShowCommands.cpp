@@ -19,8 +19,9 @@ const struct {
     TTransi transi;
     const char* caption;
 } kTransis[] = {
-    {tr_none, "hart"},   {tr_soft, "weich"}, {tr_outH, "horizontal öffnen"}, {tr_outV, "verikal öffnen"},
-    {tr_out, "aus der Mitte"}, {tr_down, "von oben"}, {tr_up, "von unten"},
+    {tr_none, "hart"},           {tr_soft, "weich"},        {tr_outH, "horizontal öffnen"},
+    {tr_outV, "verikal öffnen"}, {tr_out, "aus der Mitte"}, {tr_down, "von oben"},
+    {tr_up, "von unten"},
 };
 
 std::optional<TTransi> ParseTransi(const QString& text) {
@@ -103,10 +104,10 @@ std::optional<QImage> Screen(const QString& file, const QSize& screen) {
 }
 
 int RunTransition(const QStringList& raw) {
-    const TToolArgs args(raw,
-                         {QStringLiteral("transi"), QStringLiteral("time"), QStringLiteral("screen"),
-                          QStringLiteral("out")},
-                         {});
+    const TToolArgs args(
+        raw,
+        {QStringLiteral("transi"), QStringLiteral("time"), QStringLiteral("screen"), QStringLiteral("out")},
+        {});
     if (!args.error().isEmpty())
         return UsageError(args.error());
     if (args.positional().size() != 2)
@@ -140,12 +141,14 @@ int RunTransition(const QStringList& raw) {
     QImage mixed(screen, QImage::Format_RGB32);
     transition->GetMixedImage32(reinterpret_cast<const quint32*>(oldFrame->constBits()),
                                 reinterpret_cast<const quint32*>(newFrame->constBits()),
-                                reinterpret_cast<quint32*>(mixed.bits()), screen.width(), screen.height(), time);
+                                reinterpret_cast<quint32*>(mixed.bits()), screen.width(), screen.height(),
+                                time);
     // The transition, its duration and the time of the frame.
     PrintLine(QStringLiteral("%1\t%2\t%3").arg(CaptionOf(*transi)).arg(transition->Duration()).arg(time));
     if (const auto out = args.value(QStringLiteral("out"))) {
         if (!mixed.save(*out, "PNG")) {
-            PrintError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(NativePath(*out)));
+            PrintError(
+                QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(NativePath(*out)));
             return kExitFailed;
         }
     }
@@ -156,15 +159,19 @@ int RunTransition(const QStringList& raw) {
 
 std::vector<TToolCommand> SlideShowCommands() {
     return {
-        {QStringLiteral("soundlist"), QStringLiteral("soundlist ORDNER [--base BASISORDNER] [--album ALBUMORDNER] [--play N]"),
-         QStringLiteral("listet die Hintergrundmusik, wie eine Dia-Show im Ordner sie liest: Nummer, L (Ordner) "
-                        "oder G (Albumordner), Eintrag, vorhanden oder fehlt; mit --play die ersten N Titel, "
-                        "die eine Dia-Show spielt"),
+        {QStringLiteral("soundlist"),
+         QStringLiteral("soundlist ORDNER [--base BASISORDNER] [--album ALBUMORDNER] [--play N]"),
+         QStringLiteral(
+             "listet die Hintergrundmusik, wie eine Dia-Show im Ordner sie liest: Nummer, L (Ordner) "
+             "oder G (Albumordner), Eintrag, vorhanden oder fehlt; mit --play die ersten N Titel, "
+             "die eine Dia-Show spielt"),
          RunSoundList},
         {QStringLiteral("transition"),
-         QStringLiteral("transition ALT NEU [--transi ÜBERBLENDUNG] [--time MS] [--screen BREITExHÖHE] [--out DATEI.png]"),
-         QStringLiteral("mischt das alte und das neue Bild, eingepasst auf den Bildschirm, mit einer Überblendung "
-                        "zur angegebenen Zeit (ohne: zur Hälfte); mit --out das Bild als PNG"),
+         QStringLiteral("transition ALT NEU [--transi ÜBERBLENDUNG] [--time MS] [--screen BREITExHÖHE] "
+                        "[--out DATEI.png]"),
+         QStringLiteral(
+             "mischt das alte und das neue Bild, eingepasst auf den Bildschirm, mit einer Überblendung "
+             "zur angegebenen Zeit (ohne: zur Hälfte); mit --out das Bild als PNG"),
          RunTransition},
     };
 }

@@ -23,7 +23,8 @@ bool TBackgroundSound::SayIfSilent() {
     if (!FSilenceSaid) {
         FSilenceSaid = true;
         if (FNotice)
-            FNotice(QStringLiteral("Es ist keine Tonausgabe verfügbar.\rDie Dia-Show läuft ohne Hintergrundmusik."));
+            FNotice(QStringLiteral(
+                "Es ist keine Tonausgabe verfügbar.\rDie Dia-Show läuft ohne Hintergrundmusik."));
     }
     return true;
 }

@@ -68,7 +68,9 @@ void TSoundList::FirstSong() {
         return;
     }
     const int g = int(FGlobalSound.size());
-    const int r = g <= 0 ? 0 : FRandom ? std::clamp(FRandom(g), 0, g - 1) : QRandomGenerator::global()->bounded(g);
+    const int r = g <= 0    ? 0
+                  : FRandom ? std::clamp(FRandom(g), 0, g - 1)
+                            : QRandomGenerator::global()->bounded(g);
     FSongNr = r - 1;
 }
 

@@ -2,7 +2,9 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -30,6 +32,15 @@ public slots:
     void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit %1").arg(cookie); }
 };
 
+// Lets the events run until the condition holds, at most 5 seconds.
+template <typename F> bool WaitFor(F condition) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
 // A bus of the test's own, so nothing depends on the desktop the tests run on.
 class ScreenSaver : public ::testing::Test {
 protected:
@@ -39,8 +50,8 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             GTEST_SKIP() << "dbus-daemon not installed";
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address")});
         ASSERT_TRUE(daemon.waitForStarted(5000));
         while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
         }
@@ -75,13 +86,13 @@ TEST_F(ScreenSaver, TheCookieIsTakenWhilePlayingAndHandedBackAtTheEnd) {
     inhibit.Request();
     inhibit.Request(); // a second request holds the same one
     EXPECT_TRUE(inhibit.Requested());
-    QTRY_VERIFY_WITH_TIMEOUT(inhibit.Cookie().has_value(), 5000);
+    ASSERT_TRUE(WaitFor([&] { return inhibit.Cookie().has_value(); }));
     EXPECT_EQ(*inhibit.Cookie(), 42u);
     EXPECT_EQ(saver.calls, QStringList{"Inhibit Lumo Dia-Show"});
     inhibit.Release();
     EXPECT_FALSE(inhibit.Requested());
     EXPECT_FALSE(inhibit.Cookie().has_value());
-    QTRY_COMPARE_WITH_TIMEOUT(saver.calls.size(), 2, 5000);
+    ASSERT_TRUE(WaitFor([&] { return saver.calls.size() == 2; }));
     EXPECT_EQ(saver.calls[1], "UnInhibit 42");
     inhibit.Release(); // nothing more to hand back
     QTest::qWait(100);
@@ -94,7 +105,7 @@ TEST_F(ScreenSaver, AReleaseBeforeTheCookieCameHandsItBackWhenItComes) {
     TScreenSaverInhibit inhibit(Connect(QStringLiteral("client")));
     inhibit.Request();
     inhibit.Release();
-    QTRY_COMPARE_WITH_TIMEOUT(saver.calls.size(), 2, 5000);
+    EXPECT_TRUE(WaitFor([&] { return saver.calls.size() == 2; }));
     EXPECT_EQ(saver.calls, (QStringList{"Inhibit Lumo Dia-Show", "UnInhibit 42"}));
     EXPECT_FALSE(inhibit.Cookie().has_value());
 }
@@ -103,7 +114,7 @@ TEST_F(ScreenSaver, WithoutTheServiceOrWithoutABusNothingFails) {
     TScreenSaverInhibit withoutService(Connect(QStringLiteral("client")));
     QSignalSpy answered(&withoutService, &TScreenSaverInhibit::Answered);
     withoutService.Request();
-    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 5000);
+    EXPECT_TRUE(WaitFor([&] { return answered.count() == 1; }));
     EXPECT_FALSE(withoutService.Cookie().has_value());
     withoutService.Release();
 

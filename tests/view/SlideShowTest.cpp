@@ -197,7 +197,9 @@ TEST_F(SlideShow, EscapeDuringTheWalkEndsTheShow) {
     const QString first = Folder("1", 2);
     Folder("2", 2);
     Start(first, 1);
-    window.onMessages = [this] { browse.SetCanceling(true); };
+    window.onMessages = [this] {
+        browse.SetCanceling(true);
+    };
     EXPECT_EQ(Walk(), (QStringList{"1:1"}));
     EXPECT_EQ(show.State(), sl_stopped);
     EXPECT_EQ(window.ends, 1);
@@ -269,9 +271,10 @@ TEST_F(SlideShow, TheStartAsksAboutAnEmptyOrUnsortedList) {
     window.messages.clear();
     window.answerYes = false;
     show.ActionViewDiashowExecute(false);
-    EXPECT_EQ(window.messages,
-              QStringList{"Die Bilderliste ist momentan nicht aufsteigend nach\rNamen sortiert.\rTrotzdem als "
-                          "Diashow zeigen?"});
+    EXPECT_EQ(
+        window.messages,
+        QStringList{"Die Bilderliste ist momentan nicht aufsteigend nach\rNamen sortiert.\rTrotzdem als "
+                    "Diashow zeigen?"});
     EXPECT_EQ(show.State(), sl_stopped);
     window.answerYes = true;
     show.ActionViewDiashowExecute(false);

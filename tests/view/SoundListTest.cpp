@@ -39,7 +39,8 @@ protected:
         Song("music/z.mp3");
         list.setFileNameLocal(root + "folder/bgsound.txt");
         list.SetFileNameGlobal(
-            ListFile("base/bgsound.txt", (root + "music/x.mp3\n" + root + "music/y.mp3\n" + root + "music/z.mp3\n").toUtf8()));
+            ListFile("base/bgsound.txt",
+                     (root + "music/x.mp3\n" + root + "music/y.mp3\n" + root + "music/z.mp3\n").toUtf8()));
         ASSERT_EQ(list.LocalSound(), (QStringList{a, b}));
         ASSERT_EQ(list.Count(), 5);
     }
@@ -69,13 +70,26 @@ TEST_F(SoundList, ListFileLinesBecomeEntries) {
         QString base;
         QStringList entries;
     } cases[] = {
-        {"an empty line between two entries", "/m/one.mp3\r\n\r\n/m/two.mp3\r\n", "", {"/m/one.mp3", "/m/two.mp3"}},
-        {"the base folder in place of the colon, as stored", ":Jazz\\Take1.mp3\n", "D:\\Musik\\",
+        {"an empty line between two entries",
+         "/m/one.mp3\r\n\r\n/m/two.mp3\r\n",
+         "",
+         {"/m/one.mp3", "/m/two.mp3"}},
+        {"the base folder in place of the colon, as stored",
+         ":Jazz\\Take1.mp3\n",
+         "D:\\Musik\\",
          {"D:\\Musik\\Jazz\\Take1.mp3"}},
         {"an empty base folder leaves a relative path", ":x.mp3\n", "", {"x.mp3"}},
         {"a colon inside a line stays", "C:/a:b.mp3\n", "/base/", {"C:/a:b.mp3"}},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF/m/Lieder/\xC3\xBC" "ber.mp3\n", "", {QStringLiteral("/m/Lieder/über.mp3")}},
-        {"no mark: the 8-bit code page", "/m/\xFC" "ber.mp3\n", "", {QStringLiteral("/m/über.mp3")}},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF/m/Lieder/\xC3\xBC"
+         "ber.mp3\n",
+         "",
+         {QStringLiteral("/m/Lieder/über.mp3")}},
+        {"no mark: the 8-bit code page",
+         "/m/\xFC"
+         "ber.mp3\n",
+         "",
+         {QStringLiteral("/m/über.mp3")}},
     };
     for (const auto& c : cases) {
         TSoundList l;

@@ -1,14 +1,14 @@
-#include "view/FullScreenController.h"
 #include "view/Transition.h"
+
+#include "settings/Setting.h"
+#include "settings/UserSettingsFile.h"
+#include "support/TestSupport.h"
+#include "view/FullScreenController.h"
 #include "view/TransitionOut.h"
 #include "view/TransitionOutH.h"
 #include "view/TransitionOutV.h"
 #include "view/TransitionSoft.h"
 #include "view/TransitionWipe.h"
-
-#include "settings/Setting.h"
-#include "settings/UserSettingsFile.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -97,9 +97,18 @@ TEST(Transition, WipesAndBandsUncoverTheNewFrameRowByRowAndRunByRun) {
         {"von unten at the end", tr_up, 3, 4, 500, {"NNN", "NNN", "NNN", "NNN"}},
         {"aus der Mitte at 0: nothing new", tr_out, 5, 5, 0, {"OOOOO", "OOOOO", "OOOOO", "OOOOO", "OOOOO"}},
         {"aus der Mitte halfway", tr_out, 5, 5, 250, {"OOOOO", "ONNOO", "ONNOO", "ONNOO", "OOOOO"}},
-        {"aus der Mitte, odd width, at the end: whole rows", tr_out, 5, 5, 500,
+        {"aus der Mitte, odd width, at the end: whole rows",
+         tr_out,
+         5,
+         5,
+         500,
          {"NNNNN", "NNNNN", "NNNNN", "NNNNN", "NNNNN"}},
-        {"aus der Mitte, 7 wide at 400: runs from column 0", tr_out, 7, 3, 400, {"NNNNNNO", "NNNNNNO", "NNNNNNO"}},
+        {"aus der Mitte, 7 wide at 400: runs from column 0",
+         tr_out,
+         7,
+         3,
+         400,
+         {"NNNNNNO", "NNNNNNO", "NNNNNNO"}},
         {"horizontal öffnen at 0", tr_outH, 5, 2, 0, {"OOOOO", "OOOOO"}},
         {"horizontal öffnen halfway, odd width", tr_outH, 5, 2, 250, {"ONNOO", "ONNOO"}},
         {"horizontal öffnen halfway, even width", tr_outH, 6, 2, 250, {"ONNNNO", "ONNNNO"}},
@@ -122,7 +131,7 @@ TEST(Transition, DurationsOfTheChoices) {
     const struct {
         TTransi transi;
         int duration;
-    } cases[] = {{tr_none, 0}, {tr_soft, 700}, {tr_down, 500}, {tr_up, 500},
+    } cases[] = {{tr_none, 0},   {tr_soft, 700}, {tr_down, 500}, {tr_up, 500},
                  {tr_outH, 500}, {tr_outV, 500}, {tr_out, 500}};
     for (const auto& c : cases)
         EXPECT_EQ(MakeTransition(c.transi)->Duration(), c.duration) << c.transi;
@@ -136,16 +145,16 @@ TEST(Transition, TheCrossFadeMixesEveryByteInIntegers) {
         int time;
         quint8 oldByte, newByte, mixed;
     } cases[] = {
-        {0, 255, 0, 254},    // only the old frame, times 255 div 256
-        {0, 0, 255, 0},      //
-        {0, 1, 200, 0},      //
-        {40, 17, 250, 30},   // a = 15
+        {0, 255, 0, 254},     // only the old frame, times 255 div 256
+        {0, 0, 255, 0},       //
+        {0, 1, 200, 0},       //
+        {40, 17, 250, 30},    // a = 15
         {350, 200, 100, 149}, // a = 128: (100 * 128 + 200 * 127) div 256
-        {350, 0, 255, 127},  //
+        {350, 0, 255, 127},   //
         {350, 255, 255, 254}, //
         {700, 255, 255, 254}, // the closing frame: 255 becomes 254
-        {700, 0, 128, 127},  //
-        {700, 90, 0, 0},     //
+        {700, 0, 128, 127},   //
+        {700, 90, 0, 0},      //
     };
     // 37 pixels, an odd number: the packed part of the loop and its tail both take cases.
     const int count = 37;
@@ -161,8 +170,8 @@ TEST(Transition, TheCrossFadeMixesEveryByteInIntegers) {
         for (int i = 0; i < count; ++i)
             for (int b = 0; b < 4; ++b)
                 ASSERT_EQ(int((t[size_t(i)] >> (8 * b)) & 0xFF), int(c.mixed))
-                    << "time " << c.time << " old " << int(c.oldByte) << " new " << int(c.newByte) << " pixel "
-                    << i << " byte " << b;
+                    << "time " << c.time << " old " << int(c.oldByte) << " new " << int(c.newByte)
+                    << " pixel " << i << " byte " << b;
     }
     // Bytes of one pixel mix independently (no carry from one into the next).
     const quint32 o = 0x00FF10FF, n = 0xFF00F000;
