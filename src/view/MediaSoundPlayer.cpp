@@ -13,52 +13,66 @@ namespace lumo {
 
 TSoundPlayer::~TSoundPlayer() = default;
 
-TMediaSoundPlayer::TMediaSoundPlayer(QObject* parent) : QObject(parent), FPlayer(new QMediaPlayer) {
+TMediaSoundPlayer::TMediaSoundPlayer(QObject* parent) : QObject(parent) {}
+
+QMediaPlayer& TMediaSoundPlayer::Player() {
+    if (FPlayer)
+        return *FPlayer;
+    FPlayer = std::make_unique<QMediaPlayer>();
     FOutput = new QAudioOutput(FPlayer.get());
     FPlayer->setAudioOutput(FOutput);
     // A title that cannot be played is passed over without a word; the log keeps why.
     connect(FPlayer.get(), &QMediaPlayer::errorOccurred, this,
             [](QMediaPlayer::Error, const QString& text) { qCInfo(lcLumo).noquote() << "sound:" << text; });
+    return *FPlayer;
 }
 
 TMediaSoundPlayer::~TMediaSoundPlayer() = default;
 
 bool TMediaSoundPlayer::Available() const {
-    return FPlayer->isAvailable() && !QMediaDevices::audioOutputs().isEmpty();
+    return const_cast<TMediaSoundPlayer*>(this)->Player().isAvailable() &&
+           !QMediaDevices::audioOutputs().isEmpty();
 }
 
 void TMediaSoundPlayer::Play(const QString& path) {
     FFile = path;
-    FPlayer->setSource(QUrl::fromLocalFile(path));
-    FPlayer->play();
+    Player().setSource(QUrl::fromLocalFile(path));
+    Player().play();
 }
 
 void TMediaSoundPlayer::PlayAgain() {
     if (FFile.isEmpty())
         return;
-    if (FPlayer->source().isEmpty())
-        FPlayer->setSource(QUrl::fromLocalFile(FFile));
-    FPlayer->play();
+    if (Player().source().isEmpty())
+        Player().setSource(QUrl::fromLocalFile(FFile));
+    Player().play();
 }
 
 void TMediaSoundPlayer::Pause() {
-    FPlayer->pause();
+    if (FPlayer)
+        FPlayer->pause();
 }
 
 void TMediaSoundPlayer::Resume() {
-    FPlayer->play();
+    if (FPlayer)
+        FPlayer->play();
 }
 
 void TMediaSoundPlayer::Stop() {
-    FPlayer->stop();
+    if (FPlayer)
+        FPlayer->stop();
 }
 
 void TMediaSoundPlayer::Close() {
+    if (!FPlayer)
+        return;
     FPlayer->stop();
     FPlayer->setSource(QUrl());
 }
 
 TPlayerMode TMediaSoundPlayer::Mode() const {
+    if (!FPlayer)
+        return TPlayerMode::NotReady;
     switch (FPlayer->mediaStatus()) {
     case QMediaPlayer::NoMedia:
     case QMediaPlayer::LoadingMedia:
@@ -82,6 +96,8 @@ TPlayerMode TMediaSoundPlayer::Mode() const {
 }
 
 qint64 TMediaSoundPlayer::Position() const {
+    if (!FPlayer)
+        return 0;
     // At the end the framework may already have wound back; the title counts as played out.
     const QMediaPlayer::MediaStatus status = FPlayer->mediaStatus();
     if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
@@ -90,6 +106,8 @@ qint64 TMediaSoundPlayer::Position() const {
 }
 
 qint64 TMediaSoundPlayer::Length() const {
+    if (!FPlayer)
+        return 0;
     return FPlayer->mediaStatus() == QMediaPlayer::InvalidMedia ? 0 : FPlayer->duration();
 }
 

@@ -11,7 +11,7 @@ class QMediaPlayer;
 namespace lumo {
 
 // The background sound's player on the platform's media framework (GStreamer on Linux): mp3,
-// wav and whatever else its plug-ins decode.
+// wav and whatever else its plug-ins decode. Until a title is played it holds nothing.
 class TMediaSoundPlayer : public QObject, public TSoundPlayer {
     Q_OBJECT
 public:
@@ -30,6 +30,9 @@ public:
     qint64 Length() const override;
 
 private:
+    // The media framework is loaded with the first title, not at the program's start.
+    QMediaPlayer& Player();
+
     std::unique_ptr<QMediaPlayer> FPlayer;
     QAudioOutput* FOutput = nullptr;
     QString FFile;

@@ -248,6 +248,8 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionView1to1", 1, 1, 1, 1},
         {"ActionViewFullScreen", 1, 1, 1, 1},
         {"VollbildaufanderemMonitorzeigen1", 0, 0, 0, 0}, // no full-screen window to move
+        {"ActionViewDiashow", 1, 1, 1, 1},
+        {"ActionViewDiashow1A", 1, 1, 1, 1},
         {"ActionBigThumbs", 1, 1, 1, 1},
         {"ActionOverviewLayout", 1, 1, 1, 1},
         {"ActionShowNavi", 1, 1, 1, 1},
