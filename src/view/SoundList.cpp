@@ -13,12 +13,15 @@ namespace lumo {
 TSoundList::TSoundList() = default;
 
 QStringList TSoundList::PrepareEntries(const QStringList& lines, const QString& baseDir) {
+    // The base folder is meant with its final separator; one chosen by the folder dialog or
+    // typed without it must not glue the folder's name to the file's.
+    const QString base = IncludeTrailingSeparator(baseDir);
     QStringList entries;
     entries.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        entries << (line.startsWith(u':') ? baseDir + line.mid(1) : line);
+        entries << (line.startsWith(u':') ? base + line.mid(1) : line);
     }
     return entries;
 }

@@ -79,6 +79,10 @@ TEST_F(SoundList, ListFileLinesBecomeEntries) {
          "D:\\Musik\\",
          {"D:\\Musik\\Jazz\\Take1.mp3"}},
         {"an empty base folder leaves a relative path", ":x.mp3\n", "", {"x.mp3"}},
+        {"a base folder stored without its final separator (as the folder chooser gives it) gets one",
+         ":x.mp3\n",
+         "/daten/Hintergrund",
+         {"/daten/Hintergrund/x.mp3"}},
         {"a colon inside a line stays", "C:/a:b.mp3\n", "/base/", {"C:/a:b.mp3"}},
         {"UTF-8 with its mark",
          "\xEF\xBB\xBF/m/Lieder/\xC3\xBC"
