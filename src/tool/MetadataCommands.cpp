@@ -58,6 +58,29 @@ int ForEachFile(const QStringList& files, const std::function<void(const QString
     return status;
 }
 
+// The text fields given on the command line; true when there is at least one.
+bool TextFieldsOf(const TToolArgs& args, TMetadataEdit& edit) {
+    edit.title = args.value(QStringLiteral("title"));
+    edit.author = args.value(QStringLiteral("author"));
+    edit.subject = args.value(QStringLiteral("subject"));
+    edit.keywords = args.value(QStringLiteral("keywords"));
+    edit.description = args.value(QStringLiteral("description"));
+    edit.comments = args.value(QStringLiteral("comments"));
+    return edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
+}
+
+const QString kRatingUsage = QStringLiteral("--rating erwartet eine Zahl von 0 bis 5.");
+
+// --rating when given; false when it is not a number from 0 to 5.
+bool RatingOf(const TToolArgs& args, std::optional<int>& rating) {
+    const auto r = args.value(QStringLiteral("rating"));
+    if (!r)
+        return true;
+    bool ok = false;
+    rating = r->toInt(&ok);
+    return ok && *rating >= 0 && *rating <= 5;
+}
+
 int RunReport(const QStringList& raw) {
     const TToolArgs args(raw, {QStringLiteral("level")}, {});
     if (!args.error().isEmpty())
@@ -102,21 +125,10 @@ int RunSet(const QStringList& raw) {
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
     TMetadataEdit edit;
-    edit.title = args.value(QStringLiteral("title"));
-    edit.author = args.value(QStringLiteral("author"));
-    edit.subject = args.value(QStringLiteral("subject"));
-    edit.keywords = args.value(QStringLiteral("keywords"));
-    edit.description = args.value(QStringLiteral("description"));
-    edit.comments = args.value(QStringLiteral("comments"));
-    const bool texts =
-        edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
+    const bool texts = TextFieldsOf(args, edit);
     std::optional<int> rating;
-    if (const auto r = args.value(QStringLiteral("rating"))) {
-        bool ok = false;
-        rating = r->toInt(&ok);
-        if (!ok || *rating < 0 || *rating > 5)
-            return UsageError(QStringLiteral("--rating erwartet eine Zahl von 0 bis 5."));
-    }
+    if (!RatingOf(args, rating))
+        return UsageError(kRatingUsage);
     const auto model = args.value(QStringLiteral("model"));
     if (!texts && !rating && !model)
         return UsageError(QStringLiteral("Nichts zu setzen: mindestens ein Feld angeben."));
@@ -198,22 +210,12 @@ int RunEdit(const QStringList& raw) {
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
     TMetadataEdit edit;
-    edit.title = args.value(QStringLiteral("title"));
-    edit.author = args.value(QStringLiteral("author"));
-    edit.subject = args.value(QStringLiteral("subject"));
-    edit.keywords = args.value(QStringLiteral("keywords"));
-    edit.description = args.value(QStringLiteral("description"));
-    edit.comments = args.value(QStringLiteral("comments"));
-    const bool texts =
-        edit.title || edit.author || edit.subject || edit.keywords || edit.description || edit.comments;
+    const bool texts = TextFieldsOf(args, edit);
     std::optional<int> rating;
-    if (const auto r = args.value(QStringLiteral("rating"))) {
-        bool ok = false;
-        rating = r->toInt(&ok);
-        if (!ok || *rating < 0 || *rating > 5)
-            return UsageError(QStringLiteral("--rating erwartet eine Zahl von 0 bis 5."));
+    if (!RatingOf(args, rating))
+        return UsageError(kRatingUsage);
+    if (rating)
         edit.rating = *rating;
-    }
     std::optional<TMetadataEdit> presets;
     if (args.flag(QStringLiteral("presets"))) {
         QString file = args.value(QStringLiteral("settings")).value_or(QString());
