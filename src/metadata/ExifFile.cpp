@@ -233,6 +233,27 @@ QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const T
     return result.notes;
 }
 
+QStringList StoreTurnedJpeg(const QString& path, const QByteArray& jpeg, const TExifDataEx& source) {
+    const auto layout = ReadJpegLayout(jpeg);
+    if (!layout)
+        throw ELumoError(QStringLiteral("\"%1\" ist keine vollständige JPEG-Datei.").arg(NativePath(path)));
+    TExifDataEx record = source;
+    record.SetOrientation(1); // the compressed data is upright now
+    const int denom = JpegScaleDenomFor(layout->frameSize, QSize(160, 160));
+    record.RemoveThumbnail();
+    record.SetThumbnail(MakeThumbnailJpeg(DecodeJpeg(jpeg, denom).image, QSize(160, 160)));
+    SetSoftwareEntry(record);
+    TExifWriteResult result;
+    try {
+        result = WriteExifIntoJpeg(jpeg, record, TThumbnailRule::MayGiveUp);
+    } catch (const ELumoError& e) {
+        throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
+    }
+    WriteWholeFile(path, result.jpeg);
+    NotifyPictureStored(path);
+    return result.notes;
+}
+
 void RefreshEmbeddedThumbnail(const QString& path) {
     if (GetPictType(path) != pf_jpg)
         return;

@@ -61,6 +61,14 @@ void SetCameraModel(const QString& path, const QString& model);
 // and the Software entry. Returns what was given up so that the texts fit.
 [[nodiscard]] QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& record,
                                            int quality);
+// Writes a JPEG stream whose compressed data was turned without decoding (see
+// TurnJpegLosslessly) into `path`: `record`, loaded from the file before the turn, goes in
+// with Orientation 1, a new embedded thumbnail within 160 x 160 made from the turned data
+// and the Software entry; every other segment of the stream stays as it is. Written through
+// a temporary file; the metadata cache follows. Returns what was given up so that the texts
+// fit; throws ELumoError naming the file, which then stays as it was.
+[[nodiscard]] QStringList StoreTurnedJpeg(const QString& path, const QByteArray& jpeg,
+                                          const TExifDataEx& record);
 // Replaces the embedded thumbnail of a JPEG by one within 160 x 160 made from the picture;
 // the picture data is not re-encoded.
 void RefreshEmbeddedThumbnail(const QString& path);
