@@ -1,0 +1,91 @@
+#include "imaging/JpegStructure.h"
+#include "metadata/ExifFile.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::test;
+
+namespace {
+
+QString Tool() {
+    return BinDir() + QStringLiteral("brimlo-tool");
+}
+
+} // namespace
+
+TEST(EditCommands, RotateTurnsLosslesslyOrEncodesAnewAndSaysWhich) {
+    const QString perfect = RealFile(QStringLiteral("jpeg_orientation/hopper_orientation_6.jpg"));
+    const QString imperfect = RealFile(QStringLiteral("jpeg_orientation/orientation_landscape_6.jpg"));
+    if (perfect.isEmpty() || imperfect.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString a = CopyInto(dir.path(), perfect);
+    const QString b = CopyInto(dir.path(), imperfect);
+    const auto r = RunProgram(Tool(), {QStringLiteral("rotate"), a, b, QStringLiteral("--right")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], a + QStringLiteral("\tverlustfrei gedreht"));
+    EXPECT_EQ(lines[1], b + QStringLiteral("\tneu kodiert"));
+    EXPECT_EQ(ReadOrientation(a), 1);
+    EXPECT_EQ(ReadOrientation(b), 1);
+    EXPECT_EQ(JpegFileFrameSize(b), QSize(600, 450));
+}
+
+TEST(EditCommands, RotateAutoTurnsOnlyTaggedPicturesAndASecondRunNone) {
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char* name :
+         {"hopper_orientation_3.jpg", "hopper_orientation_8.jpg", "orientation_landscape_1.jpg"}) {
+        const QString source = RealFile(QStringLiteral("jpeg_orientation/") + QLatin1String(name));
+        if (source.isEmpty())
+            GTEST_SKIP() << "no test data";
+        files << CopyInto(dir.path(), source);
+    }
+    const QByteArray untouched = ReadAll(files[2]);
+    auto r = RunProgram(Tool(), QStringList{QStringLiteral("rotate"), QStringLiteral("--auto")} + files);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(QString::fromUtf8(r.out), files[0] + QStringLiteral("\tverlustfrei gedreht\n") + files[1] +
+                                            QStringLiteral("\tverlustfrei gedreht\n") + files[2] +
+                                            QString::fromUtf8("\tunverändert (Ausrichtung 1)\n"));
+    EXPECT_EQ(ReadAll(files[2]), untouched);
+    r = RunProgram(Tool(), QStringList{QStringLiteral("rotate"), QStringLiteral("--auto")} + files);
+    EXPECT_EQ(QString::fromUtf8(r.out).count(QString::fromUtf8("unverändert (Ausrichtung 1)")), 3);
+}
+
+TEST(EditCommands, RotateUsageAndFailures) {
+    QTemporaryDir dir;
+    const QString ico = dir.filePath(QStringLiteral("x.ico"));
+    WriteAll(ico, QByteArray("ico"));
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* stderrHas;
+    } cases[] = {
+        {{QStringLiteral("rotate"), ico}, 2, "Genau eine"},
+        {{QStringLiteral("rotate"), ico, QStringLiteral("--left"), QStringLiteral("--right")},
+         2,
+         "Genau eine"},
+        {{QStringLiteral("rotate"), QStringLiteral("--left")}, 2, "Keine Datei"},
+        {{QStringLiteral("rotate"), ico, QStringLiteral("--left"), QStringLiteral("--quality"),
+          QStringLiteral("0")},
+         2,
+         "--quality"},
+        {{QStringLiteral("rotate"), ico, QStringLiteral("--180")},
+         1,
+         "Das Speichern im Format .ico wird derzeit nicht"},
+        {{QStringLiteral("rotate"), dir.filePath(QStringLiteral("fehlt.jpg")), QStringLiteral("--left")},
+         1,
+         "gibt es nicht"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunProgram(Tool(), c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.stderrHas)))
+            << c.args.join(u' ').toStdString() << ": " << r.err.constData();
+    }
+    EXPECT_EQ(ReadAll(ico), QByteArray("ico"));
+}
