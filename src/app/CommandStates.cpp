@@ -43,6 +43,10 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::SavePicture:
         s.enabled = c.pictureModified;
         break;
+    case TCommand::RotateFree:
+        // Turns the picture the display shows.
+        s.enabled = c.pictureShown;
+        break;
     case TCommand::FullScreenHere:
         // Moves the full-screen window, when there is one.
         s.enabled = c.fullScreen;

@@ -43,6 +43,7 @@ enum class TCommand {
     RotateRight,
     Rotate180,
     RotateAllLikeCamera,
+    RotateFree,
     MirrorHorizontal,
     MirrorVertical,
     ExternalEdit,

@@ -11,10 +11,12 @@
 #include "app/ExifEditing.h"
 #include "app/ExifPage.h"
 #include "app/InstanceProtocol.h"
+#include "app/JpgQualityBox.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "app/MainOptions.h"
 #include "app/MainSlideShow.h"
+#include "app/PictureEditing.h"
 #include "app/PrintingPages.h"
 #include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
@@ -113,6 +115,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         *exifPage, *FBrowse, *FDisplay, *FFileCommands, *FJpgQuality,
         [this] { return FAlbums->AlbumFolder(); }, this);
     FLayout->AddPage(TMainLayout::pgFormat, FExifEditing->MakeScanTextsBox(nullptr));
+    FQualityBox = new TJpgQualityBox;
+    FLayout->AddPage(TMainLayout::pgFormat, FQualityBox);
+    FJpgQuality->SetOnQualityChanged([this](int quality) { FQualityBox->SetQuality(quality); });
+    FEditing = new TPictureEditing(*FBrowse, *FDisplay, *FLayout->Display(), *FFullScreen, *FFileCommands,
+                                   *FJpgQuality, this);
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -226,6 +233,13 @@ void TForm1::ConnectViews() {
             FActions->OverviewLayout->setChecked(false);
     });
     connect(FLayout->Pages(), &QTabWidget::currentChanged, this, &TForm1::PageChanged);
+    // After a free rotation the black corners are cropped away on the format page.
+    connect(FEditing, &TPictureEditing::FormatPageWanted, this, [this] {
+        if (FLayout->Pages()->isTabVisible(TMainLayout::pgFormat))
+            FLayout->Pages()->setCurrentIndex(TMainLayout::pgFormat);
+    });
+    connect(FEditing, &TPictureEditing::GridRepaintNeeded, FLayout->Grid()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(FLayout->Navigation(), &TNavigationPanel::FolderHeaderClicked, FBrowse,
             &TBrowseController::LoadFolder);
     connect(FLayout->Navigation(), &TNavigationPanel::AlbumHeaderClicked, this,
@@ -322,6 +336,14 @@ void TForm1::ConnectCommands() {
         FBrowse->ExecuteAction4Selected([this] { FFileCommands->EditExternally(FDisplay->FileName()); });
     });
     a.SetHandler(C::NewFolder, [this](bool) { FFileCommands->CreateNewFolder(); });
+    a.SetHandler(C::RotateLeft, [this](bool) { FEditing->ExecuteTurn(TOrientationOp::RotateLeft90); });
+    a.SetHandler(C::RotateRight, [this](bool) { FEditing->ExecuteTurn(TOrientationOp::RotateRight90); });
+    a.SetHandler(C::Rotate180, [this](bool) { FEditing->ExecuteTurn(TOrientationOp::Rotate180); });
+    a.SetHandler(C::MirrorHorizontal, [this](bool) { FEditing->ExecuteTurn(TOrientationOp::FlipHorz); });
+    a.SetHandler(C::MirrorVertical, [this](bool) { FEditing->ExecuteTurn(TOrientationOp::FlipVert); });
+    a.SetHandler(C::RotateAllLikeCamera, [this](bool) { FEditing->RotateAllLikeCamera(); });
+    a.SetHandler(C::RotateFree, [this](bool) { FEditing->StartFreeRotation(); });
+    a.SetHandler(C::SavePicture, [this](bool) { FEditing->SavePicture(); });
     a.SetHandler(C::SaveIt, [this](bool) {
         TFileCommands::StartCompanionBackup(ProgramInfo().programFolder, FAlbums->AlbumFolder(),
                                             [this] { SaveWorkingState(); });
@@ -349,8 +371,7 @@ void TForm1::ConnectCommands() {
     a.SetHandler(C::Diashow, [this](bool) { FSlideShow->Show().ActionViewDiashowExecute(false); });
     a.SetHandler(C::Diashow1A, [this](bool) { FSlideShow->Show().ActionViewDiashowExecute(true); });
     a.SetHandler(C::About, [](bool) { MsgBox().Info(ProgramInfo().caption()); });
-    // "Bild speichern" stores an edited picture; it gets its handler with the editing
-    // commands, like the date, rotation and mirror commands with theirs.
+    // The date tools get their handler with their dialog.
 
     // Every menu of the menu bar shows the states of the moment it opens.
     for (QAction* menu : menuBar()->actions())
@@ -578,6 +599,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
             FBrowse->SetCanceling(true);
             FSearch->Stop();
+            FEditing->CancelFreeRotation();
         }
         // Space pauses and resumes a slide show in any window of the program; the key still
         // goes where it was meant to. Each press reaches the window first, and only once.

@@ -17,6 +17,8 @@ class TFolderHistory;
 class TFormExp;
 class TFullScreenLink;
 class TJpgQuality;
+class TJpgQualityBox;
+class TPictureEditing;
 class TFormExp1A;
 class TMainActions;
 class TMainLayout;
@@ -56,6 +58,8 @@ public:
     TMainOptions& Options() { return *FOptions; }
     TFullScreenLink& FullScreen() { return *FFullScreen; }
     TExifEditing& ExifEditing() { return *FExifEditing; }
+    TPictureEditing& Editing() { return *FEditing; }
+    TJpgQualityBox& JpgQualityBox() { return *FQualityBox; }
     // The JPEG quality question of this window, for every command that encodes a JPEG.
     TJpgQuality& JpgQuality() { return *FJpgQuality; }
     TMainSlideShow& SlideShow() { return *FSlideShow; }
@@ -113,6 +117,8 @@ private:
     TFullScreenLink* FFullScreen = nullptr;
     std::unique_ptr<TJpgQuality> FJpgQuality;
     TExifEditing* FExifEditing = nullptr;
+    TPictureEditing* FEditing = nullptr;
+    TJpgQualityBox* FQualityBox = nullptr;
     TFormExp1A* FFormExp1A = nullptr; // made on first use
     TMainSlideShow* FSlideShow = nullptr;
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;

@@ -70,6 +70,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
 
     ToPictFolder = Make(TCommand::ToPictFolder, "zum &Ordner, der dieses Bild enthält", "MeP1ToPictFolder");
     SavePicture = Make(TCommand::SavePicture, "Bild speichern", "ActionSavePicture");
+    SavePicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     Rename = Make(TCommand::Rename, "Bild &umbenennen", "ActionPictureRename");
     DateTools = Make(TCommand::DateTools, "Datumsänderungen/Umbenennung...", "ActionDateTools");
     Delete = Make(TCommand::Delete, "Bild(er) &löschen", "ActionPictureDelete");
@@ -78,12 +79,19 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     CopyFileName = Make(TCommand::CopyFileName, "Dateinamen kopieren", "ActionCopyFileName");
     CopyFileName->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     RotateLeft = Make(TCommand::RotateLeft, "Bild 90° nach lin&ks drehen", "ActionRotateLeft");
+    RotateLeft->setToolTip(QStringLiteral("Bild 90° nach links drehen"));
     RotateRight = Make(TCommand::RotateRight, "Bild 90° nach &rechts drehen", "ActionRotateRight");
+    RotateRight->setToolTip(QStringLiteral("Bild 90° nach rechts drehen"));
     Rotate180 = Make(TCommand::Rotate180, "Bild 180° drehen", "ActionRotate180");
     RotateAllLikeCamera =
         Make(TCommand::RotateAllLikeCamera, "Alle drehen wie in Kamera", "ActionRotateAllLikeCamera");
+    RotateAllLikeCamera->setToolTip(
+        QStringLiteral("Bild so drehen, wie es die Rotationsinformation im Foptoapparat angibt"));
+    RotateFree = Make(TCommand::RotateFree, "Bild drehen...", "ActionPictureRotateFree");
+    RotateFree->setToolTip(QStringLiteral("Bild drehen..."));
     MirrorHorizontal = Make(TCommand::MirrorHorizontal, "horizontal spiegeln", "ActionMirrorHorizontal");
     MirrorVertical = Make(TCommand::MirrorVertical, "vertikal spiegeln", "ActionMirrorVertical");
+    MirrorVertical->setToolTip(QStringLiteral("vertikal spiegeln"));
     ExternalEdit = Make(TCommand::ExternalEdit, "Bild extern &bearbeiten", "ActionPictureEdit");
     ThumbsSelected =
         Make(TCommand::ThumbsSelected, "ausgewählte Thumbnails aktualisieren", "ActionThumbsSelected");
@@ -143,6 +151,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
 
     QMenu* picture = bar->addMenu(QStringLiteral("&Bild"));
     picture->addAction(SavePicture);
+    picture->addAction(RotateFree);
     picture->addSeparator();
     FillPictureMenu(*picture);
     picture->addSeparator();

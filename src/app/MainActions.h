@@ -61,6 +61,7 @@ public:
     QAction* RotateRight;
     QAction* Rotate180;
     QAction* RotateAllLikeCamera;
+    QAction* RotateFree;
     QAction* MirrorHorizontal;
     QAction* MirrorVertical;
     QAction* ExternalEdit;

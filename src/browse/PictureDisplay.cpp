@@ -303,6 +303,22 @@ void TPictureDisplay::SetPictureModified(bool modified) {
     emit PictureModifiedChanged(modified);
 }
 
+void TPictureDisplay::SetEditedBitmap(const QImage& picture) {
+    if (FFileName.isEmpty() || picture.isNull())
+        return;
+    FDecoder.CancelRequest();
+    FDecodePending = false;
+    FShownFile = FFileName;
+    FBmp32 = picture;
+    FBmp32Scale = 1;
+    const bool sizeChanged = FPictureSize != picture.size();
+    FPictureSize = picture.size();
+    SetPictureModified(true);
+    if (sizeChanged)
+        emit ViewChanged();
+    emit Changed();
+}
+
 bool TPictureDisplay::SaveIfModified() {
     SetPictureModified(false);
     return true;

@@ -115,6 +115,10 @@ public:
 
     bool PictureModified() const { return FPictureModified; }
     void SetPictureModified(bool modified);
+    // An edit of the shown picture: `picture` (full pixels) becomes the work bitmap and the
+    // picture counts as modified; a decode still on its way is dropped. The file stays as it
+    // is until the picture is stored.
+    void SetEditedBitmap(const QImage& picture);
     // Abandons an unsaved change of the work bitmap; always true.
     bool SaveIfModified();
 

@@ -106,7 +106,9 @@ TFullScreenPicture TFullScreenLink::CurrentPicture() const {
     }
     // The main window shows pictures as stored; the full screen turns them upright. The
     // display has read the shown JPEG's metadata already.
-    if (FDisplay.ShownFileName() == FDisplay.FileName())
+    if (FDisplay.PictureModified())
+        p.orientation = 0; // an edited picture is shown as the display shows it
+    else if (FDisplay.ShownFileName() == FDisplay.FileName())
         p.orientation = FDisplay.PictFormat() == pf_jpg ? FDisplay.Metadata().Orientation() : 0;
     else
         p.orientation = ReadOrientation(FDisplay.ShownFileName());

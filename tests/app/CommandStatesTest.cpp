@@ -106,6 +106,10 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"delete in an album", C::Delete, album, true},
         {"delete, empty folder", C::Delete, empty, false},
         {"external edit, picture shown", C::ExternalEdit, shown, true},
+        {"turn right, picture shown", C::RotateRight, shown, true},
+        {"mirror, no current cell", C::MirrorHorizontal, noCell, false},
+        {"free rotation, picture shown", C::RotateFree, shown, true},
+        {"free rotation, nothing shown", C::RotateFree, empty, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandState(c.command, c.context).enabled, c.enabled) << c.what;

@@ -1,0 +1,204 @@
+#include "app/PictureEditing.h"
+
+#include "app/Form1.h"
+#include "app/JpgQualityBox.h"
+#include "app/MainActions.h"
+#include "app/MainLayout.h"
+#include "browse/BrowseController.h"
+#include "browse/DisplayView.h"
+#include "browse/PictureDisplay.h"
+#include "catalogue/Thumbnails.h"
+#include "common/DialogServiceScripted.h"
+#include "common/MsgBoxScripted.h"
+#include "edit/CameraTurns.h"
+#include "edit/FreeRotation.h"
+#include "edit/Orientation.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/JpegStructure.h"
+#include "metadata/ExifFile.h"
+#include "settings/Setting.h"
+#include "settings/UserSettingsFile.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::test;
+
+namespace {
+
+// A window over a folder of the camera orientation samples (copies).
+class EditingWindow : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString base = dir.path() + QStringLiteral("/Bilder/");
+    QString folder = base + QStringLiteral("Kamera/");
+    TScopedScriptedMsgBox box;
+    TScopedScriptedDialogs dialogs;
+    std::unique_ptr<TUserSettings> previous =
+        SetSettings(std::make_unique<TUserSettingsFile>(dir.filePath(QStringLiteral("brimlo.ini"))));
+    bool haveData = true;
+
+    void SetUp() override {
+        QDir().mkpath(folder);
+        for (const char* name :
+             {"hopper_orientation_3.jpg", "hopper_orientation_6.jpg", "hopper_orientation_8.jpg",
+              "orientation_landscape_1.jpg", "orientation_landscape_6.jpg"}) {
+            const QString source = RealFile(QStringLiteral("jpeg_orientation/") + QLatin1String(name));
+            if (source.isEmpty()) {
+                haveData = false;
+                return;
+            }
+            CopyInto(folder, source);
+        }
+        WriteSetting(keys::AlbumsDir, base);
+        WriteSetting(keys::CurFolder, folder);
+    }
+    ~EditingWindow() override { SetSettings(std::move(previous)); }
+
+    static void Settle(int ms = 300) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QString File(const char* name) const { return folder + QLatin1String(name); }
+    static void Show(TForm1& form, const QString& file) {
+        const int index = form.Browse().PicList().FindPictureByFileName(file);
+        ASSERT_GE(index, 0);
+        form.Browse().setCurrentPictNrAndSel(index);
+        form.Browse().ShowPendingPicture();
+        Settle(200);
+        form.Display().WaitForPicture();
+    }
+};
+
+} // namespace
+
+TEST_F(EditingWindow, TurningTheShownPictureStoresItAndTheViewsFollow) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    WriteSetting(keys::JpgQuality, 85);
+    TForm1 form;
+    form.show();
+    Settle();
+    EXPECT_EQ(form.JpgQualityBox().Label()->text(), QString::fromUtf8("JPG-Qualität: 85%"));
+
+    // A picture whose size allows no lossless turn: the quality question; "Nein" stores at 95.
+    const QString file = File("orientation_landscape_6.jpg");
+    Show(form, file);
+    ASSERT_EQ(form.Display().PictureSize(), QSize(450, 600));
+    box->QueueAnswer(mr_No);
+    form.Actions().RotateRight->trigger();
+    Settle();
+    ASSERT_EQ(box->Requests().size(), 1u);
+    EXPECT_TRUE(box->Texts()[0].startsWith(QString::fromUtf8("Die Qualität für das Speichern")));
+    EXPECT_EQ(form.JpgQualityBox().Slider()->value(), 95);
+    EXPECT_EQ(ReadSetting(keys::JpgQuality), 95);
+    EXPECT_EQ(ReadOrientation(file), 1);
+    EXPECT_EQ(JpegFileFrameSize(file), QSize(600, 450));
+    form.Display().WaitForPicture();
+    EXPECT_EQ(form.Display().PictureSize(), QSize(600, 450));
+    EXPECT_FALSE(form.Display().PictureModified());
+    EXPECT_FALSE(form.Actions().SavePicture->isEnabled());
+    const QImage thumb = form.Browse().Thumbnails().GetThumbBmp(file, true);
+    EXPECT_GT(thumb.width(), thumb.height()) << "the grid's thumbnail is made again";
+
+    // A lossless one: no question.
+    box->Clear();
+    const QString square = File("hopper_orientation_8.jpg");
+    Show(form, square);
+    const QImage before = form.Display().Bitmap();
+    form.Actions().MirrorHorizontal->trigger();
+    Settle();
+    EXPECT_TRUE(box->Requests().empty());
+    form.Display().WaitForPicture();
+    const QImage after = form.Display().Bitmap();
+    const QImage reference = ApplyOrientationOp(before, TOrientationOp::FlipHorz);
+    ASSERT_EQ(after.size(), reference.size());
+    EXPECT_LE(std::abs(qRed(after.pixel(10, 20)) - qRed(reference.pixel(10, 20))), 8);
+    EXPECT_EQ(ReadOrientation(square), 1);
+    form.close();
+}
+
+TEST_F(EditingWindow, AllLikeTheCameraTurnsTheTaggedPicturesAndThenFindsNone) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    TForm1 form;
+    form.show();
+    Settle();
+    box->QueueAnswer(mr_Yes);
+    form.Actions().RotateAllLikeCamera->trigger();
+    Settle();
+    ASSERT_GE(box->Requests().size(), 1u);
+    EXPECT_EQ(box->Texts()[0], CameraTurnsQuestion(4));
+    for (const char* name :
+         {"hopper_orientation_3.jpg", "hopper_orientation_6.jpg", "hopper_orientation_8.jpg",
+          "orientation_landscape_1.jpg", "orientation_landscape_6.jpg"})
+        EXPECT_EQ(ReadOrientation(File(name)), 1) << name;
+    EXPECT_EQ(JpegFileFrameSize(File("orientation_landscape_6.jpg")), QSize(600, 450));
+    for (int i = 0; i < form.Browse().PicList().Count(); ++i)
+        EXPECT_EQ(form.Browse().PicList().Pictures(i).FRotateInfo, 1) << i;
+
+    box->Clear();
+    form.Actions().RotateAllLikeCamera->trigger();
+    Settle();
+    ASSERT_EQ(box->Requests().size(), 1u);
+    EXPECT_EQ(box->Texts()[0], NoCameraTurnsText());
+    form.close();
+}
+
+TEST_F(EditingWindow, FreeRotationByALineDrawnOverTheDisplay) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    TForm1 form;
+    form.show();
+    Settle();
+    const QString file = File("orientation_landscape_1.jpg");
+    Show(form, file);
+    const QImage original = form.Display().Bitmap();
+    const QByteArray stored = ReadAll(file);
+    form.Actions().RotateFree->trigger();
+    Settle(50);
+    QWidget* surface = form.Layout().Display()->Surface();
+    EXPECT_TRUE(form.Editing().WaitingForLine());
+    EXPECT_TRUE(form.Editing().HelpText()->isVisible());
+
+    // 39 pixels: too short; the help stays.
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(139, 100));
+    Settle(50);
+    ASSERT_EQ(box->Requests().size(), 1u);
+    EXPECT_EQ(box->Texts()[0], RotationLineTooShortText());
+    EXPECT_TRUE(form.Editing().WaitingForLine());
+    EXPECT_FALSE(form.Display().PictureModified());
+
+    // Right to left: half a turn, in memory only.
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(100, 100));
+    Settle(50);
+    EXPECT_FALSE(form.Editing().WaitingForLine());
+    EXPECT_TRUE(form.Display().PictureModified());
+    EXPECT_EQ(form.Layout().Pages()->currentIndex(), int(TMainLayout::pgFormat));
+    EXPECT_EQ(form.Display().Bitmap(), ApplyOrientationOp(original, TOrientationOp::Rotate180));
+    EXPECT_EQ(form.Editing().Bmp32LikeFile(), original);
+    EXPECT_EQ(ReadAll(file), stored);
+    EXPECT_TRUE(form.Actions().SavePicture->isEnabled());
+
+    // "Bild speichern" (Ctrl+S) writes it; the unedited copy of a JPEG stays.
+    form.Actions().SavePicture->trigger();
+    Settle();
+    EXPECT_NE(ReadAll(file), stored);
+    EXPECT_FALSE(form.Display().PictureModified());
+    EXPECT_FALSE(form.Editing().Bmp32LikeFile().isNull());
+    EXPECT_EQ(form.Actions().SavePicture->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    form.close();
+}
