@@ -44,7 +44,8 @@ TEditStoreResult TEditedPictureStore::Store(const QString& path, const QImage& p
         // Read before anything is written: a file whose metadata cannot be read stays as it is.
         TExifDataEx record;
         record.LoadFromFile(path);
-        result.notes = SaveJpegWithExif(path, picture, record, *quality);
+        // The slider goes down to 0; the encoder starts at 1.
+        result.notes = SaveJpegWithExif(path, picture, record, std::clamp(*quality, 1, 100));
         RefreshEmbeddedThumbnail(path);
         result.path = path;
         return result;
