@@ -15,13 +15,14 @@ std::vector<TToolCommand> FileTypeCommands();
 std::vector<TToolCommand> FullScreenCommands();
 std::vector<TToolCommand> SlideShowCommands();
 std::vector<TToolCommand> EditCommands();
+std::vector<TToolCommand> DateCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
         for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, EditCommands, FullScreenCommands,
-                           SlideShowCommands, SearchCommands, AlbumCommands, CopyCommands, ExportCommands,
-                           PrintCommands, LabelCommands, FileTypeCommands})
+                           SlideShowCommands, SearchCommands, AlbumCommands, DateCommands, CopyCommands,
+                           ExportCommands, PrintCommands, LabelCommands, FileTypeCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;
