@@ -98,6 +98,10 @@ std::unique_ptr<QWriteLocker> TAlbumTree::LockForChange() {
     return nullptr;
 }
 
+QString TAlbumTree::PatienceText() {
+    return kPatience;
+}
+
 bool TAlbumTree::checking() const {
     if (!FAlbumChecking)
         return false;

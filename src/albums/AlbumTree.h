@@ -108,6 +108,8 @@ public:
     bool AlbumChecking() const { return FAlbumChecking; }
     // True, after the plain notice, while the check runs.
     bool checking() const;
+    // That notice: "Bitte noch etwas Geduld - Album wird noch überprüft."
+    static QString PatienceText();
     // Walks all albums; `stop` is polled between albums, `state` receives the state texts.
     void checkFiles(const std::atomic<bool>* stop = nullptr,
                     const std::function<void(const QString&)>& state = {});

@@ -51,8 +51,11 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
         // Moves the full-screen window, when there is one.
         s.enabled = c.fullScreen;
         break;
-    case TCommand::Rename:
     case TCommand::DateTools:
+        // One run at a time: its pictures are being renamed.
+        s.enabled = picture && !c.redating;
+        break;
+    case TCommand::Rename:
     case TCommand::Delete:
     case TCommand::CopyPicture:
     case TCommand::CopyFileName:

@@ -83,6 +83,7 @@ struct TCommandContext {
     bool pictureModified = false; // the shown picture was edited and not stored
     bool videoFolder = false;     // the folder's path names videos: overview sheets are offered
     bool fullScreen = false;      // the full-screen window exists
+    bool redating = false;        // a re-dating run is under way
 };
 
 struct TCommandState {

@@ -21,6 +21,7 @@
 #include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
+#include "browse/DateToolsCommand.h"
 #include "browse/DisplayView.h"
 #include "browse/ExifStoreWorkflow.h"
 #include "browse/FileCommands.h"
@@ -98,6 +99,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FAlbumOps = new TAlbumOperations(*FBrowse, *FDisplay, *FAlbums, this);
     FAlbumView->SetDropTarget(FAlbumOps);
     FSearch = new TSearchController(*FBrowse, this);
+    FDateTools = new TDateTools(*FBrowse, *FFileCommands, *FDisplay, this, this);
     FActions = new TMainActions(*this);
     FActions->BigThumbs->setChecked(thumbSize > 100);
     FAlbumColumn = new TAlbumColumn(FAlbumView);
@@ -226,6 +228,7 @@ void TForm1::ConnectViews() {
     // The commands follow every change of what is shown, selected and laid out.
     connect(FBrowse, &TBrowseController::GridChanged, this, &TForm1::ScheduleCommandStates);
     connect(FBrowse, &TBrowseController::CellChanged, this, &TForm1::ScheduleCommandStates);
+    connect(FDateTools, &TDateTools::RunningChanged, this, &TForm1::ScheduleCommandStates);
     connect(FLayout, &TMainLayout::OverviewChanged, this, &TForm1::ScheduleCommandStates);
     connect(FLayout, &TMainLayout::NaviShownChanged, this, &TForm1::ScheduleCommandStates);
     connect(FLayout->Grid(), &TThumbGrid::DoubleClicked, this, [this] {
@@ -326,6 +329,10 @@ void TForm1::ConnectCommands() {
     a.SetHandler(C::Rename, [this](bool) {
         FBrowse->ShowPendingPicture();
         FLayout->Grid()->StartRename(FFileCommands->RenameStartText());
+    });
+    a.SetHandler(C::DateTools, [this](bool) {
+        FLayout->Grid()->CancelRename();
+        FDateTools->Execute();
     });
     a.SetHandler(C::Delete, [this](bool) {
         FBrowse->ShowPendingPicture();
@@ -435,6 +442,7 @@ TCommandContext TForm1::CommandContext(TCommandPlace place) const {
     c.pictureModified = FDisplay->PictureModified();
     c.videoFolder = IsVideoFolder();
     c.fullScreen = FFullScreen->Exists();
+    c.redating = FDateTools->Running();
     return c;
 }
 
@@ -600,6 +608,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             FBrowse->SetCanceling(true);
             FSearch->Stop();
             FEditing->CancelFreeRotation();
+            FDateTools->Stop();
         }
         // Space pauses and resumes a slide show in any window of the program; the key still
         // goes where it was meant to. Each press reaches the window first, and only once.
@@ -622,6 +631,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
     FClosing = true;
     FSearch->Abandon();
+    // A re-dating run ends after the picture under way; its renames reach the albums first.
+    FDateTools->Stop();
+    FDateTools->Wait();
     if (FBackgroundCheck)
         FBackgroundCheck->RequestStop();
     if (FAlbums->Tree().AlbumChecking()) {

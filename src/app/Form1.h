@@ -11,6 +11,7 @@ class TAlbumOperations;
 class TAlbumSession;
 class TAlbumTreeView;
 class TBrowseController;
+class TDateTools;
 class TExifEditing;
 class TFileCommands;
 class TFolderHistory;
@@ -52,6 +53,7 @@ public:
     TFileCommands& FileCommands() { return *FFileCommands; }
     TAlbumOperations& AlbumOperations() { return *FAlbumOps; }
     TSearchController& Search() { return *FSearch; }
+    TDateTools& DateTools() { return *FDateTools; }
     TPictureDisplay& Display() { return *FDisplay; }
     TMainLayout& Layout() { return *FLayout; }
     TMainActions& Actions() { return *FActions; }
@@ -109,6 +111,7 @@ private:
     TAlbumColumn* FAlbumColumn = nullptr;
     TAlbumOperations* FAlbumOps = nullptr;
     TSearchController* FSearch = nullptr;
+    TDateTools* FDateTools = nullptr;
     TFormExp* FFormExp = nullptr; // made on first use
     TMainLayout* FLayout = nullptr;
     TMainActions* FActions = nullptr;

@@ -65,6 +65,14 @@ bool TFileCommands::RenamePictureFile(QString oldPath, QString newPath) {
 void TFileCommands::FollowRenamedPicture(QString oldPath, QString newPath) {
     FollowInCache(oldPath);
     FollowInCache(newPath);
+    FollowRenamedPictureInViews(oldPath, newPath);
+}
+
+bool TFileCommands::MayRenameNow(const QString& oldPath) const {
+    return !(FAlbums && FAlbums->AlbumChecking() && FAlbums->InAnyAlbum(oldPath) > 0);
+}
+
+void TFileCommands::FollowRenamedPictureInViews(QString oldPath, QString newPath) {
     FBrowse.RenameInList(oldPath, newPath);
     if (FAlbums)
         FAlbums->RenamePicture(oldPath, newPath, true);

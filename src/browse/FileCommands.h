@@ -40,6 +40,13 @@ public:
     // format): cache, list entries, albums, 1A mark, display and grid follow, and
     // PictureRenamed tells the rest.
     void FollowRenamedPicture(QString oldPath, QString newPath);
+    // Its second half, for a file already renamed and its caches followed (the date tools
+    // rename on their worker): list entries, albums, the 1A mark, the display, the grid and
+    // PictureRenamed.
+    void FollowRenamedPictureInViews(QString oldPath, QString newPath);
+    // False while the album check runs and the picture is in an album: the albums could not
+    // follow a rename now. Safe on any thread.
+    bool MayRenameNow(const QString& oldPath) const;
     // The in-place rename's end by Enter.
     bool RenameShownPicture(const QString& editedText);
 

@@ -262,7 +262,7 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionSavePicture", 0, 0, 0, 0}, // nothing edited
         {"ActionPictureRotateFree", 0, 1, 1, 1},
         {"ActionPictureRename", 0, 1, 1, 1},
-        {"ActionDateTools", 0, 0, 0, 0},
+        {"ActionDateTools", 0, 1, 1, 1},
         {"ActionPictureDelete", 0, 1, 1, 1},
         {"ActionPictureCopy", 0, 1, 1, 1},
         {"ActionCopyFileName", 0, 1, 1, 1},
