@@ -53,6 +53,8 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
     video.videoFolder = true;
     TCommandContext videoEmpty = AllHandled();
     videoEmpty.videoFolder = true;
+    TCommandContext redating = PictureShown();
+    redating.redating = true;
 
     const struct {
         const char* what;
@@ -110,6 +112,10 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"mirror, no current cell", C::MirrorHorizontal, noCell, false},
         {"free rotation, picture shown", C::RotateFree, shown, true},
         {"free rotation, nothing shown", C::RotateFree, empty, false},
+        {"date tools, picture shown", C::DateTools, album, true},
+        {"date tools, empty folder", C::DateTools, empty, false},
+        {"date tools while a run goes on", C::DateTools, redating, false},
+        {"rename while a date run goes on", C::Rename, redating, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandState(c.command, c.context).enabled, c.enabled) << c.what;
