@@ -84,6 +84,7 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::PrevFolder:
     case TCommand::FolderHistory:
     case TCommand::ClassANew:
+    case TCommand::ImportPhotos:
     case TCommand::AlbumDir:
     case TCommand::Quit:
     case TCommand::FitView:

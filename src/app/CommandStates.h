@@ -15,6 +15,7 @@ enum class TCommand {
     ClassANew,
     Export1A,
     ExportAll,
+    ImportPhotos,
     AlbumDir,
     Quit,
     FitView,

@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +36,34 @@ std::optional<QString> ChooseFromList(QWidget* parent, const QString& title, con
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return std::nullopt;
     return list->currentItem()->text();
+}
+
+// A folder dialog of Qt's own (the platform's dialog tells nothing while the user moves
+// around) that shows, below its list, what `folderInfo` says of the folder highlighted, and
+// offers no button for new folders unless the request wants one.
+std::optional<QString> PickFolderWithInfo(QWidget* parent, const TFileDialogRequest& request) {
+    QFileDialog dialog(parent, request.title, request.startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog |
+                      (request.createFolders ? QFileDialog::Options() : QFileDialog::ReadOnly));
+    if (request.folderInfo) {
+        auto* info = new QLabel(&dialog);
+        info->setObjectName(QStringLiteral("FolderInfo"));
+        info->setWordWrap(true);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(info, grid->rowCount(), 0, 1, grid->columnCount());
+        const auto show = [&dialog, info, &request](const QString& path) {
+            const QString folder = path.isEmpty() ? dialog.directory().absolutePath() : path;
+            if (QFileInfo(folder).isDir())
+                info->setText(request.folderInfo(IncludeTrailingSeparator(folder)));
+        };
+        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, show);
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, show);
+        show(request.startFolder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
 }
 
 } // namespace
@@ -79,6 +110,11 @@ std::optional<QStringList> TDialogServiceWin::Run(const TFileDialogRequest& requ
             result << *chosen;
         break;
     case TFileDialogKind::PickFolder: {
+        if (!request.createFolders || request.folderInfo) {
+            if (auto chosen = PickFolderWithInfo(parent, request))
+                result << *chosen;
+            break;
+        }
         const QString f = QFileDialog::getExistingDirectory(parent, request.title, start);
         if (!f.isEmpty())
             result << f;

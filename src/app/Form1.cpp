@@ -10,6 +10,7 @@
 #include "app/CommandStates.h"
 #include "app/ExifEditing.h"
 #include "app/ExifPage.h"
+#include "app/FormCopyPhotos.h"
 #include "app/InstanceProtocol.h"
 #include "app/JpgQualityBox.h"
 #include "app/MainActions.h"
@@ -294,6 +295,7 @@ void TForm1::ConnectCommands() {
     a.SetHandler(C::AlbumDir, [this](bool) { FAlbumOps->ChooseAlbumFolder(); });
     a.SetHandler(C::Export1A, [this](bool) { ExportPictures(false); });
     a.SetHandler(C::ExportAll, [this](bool) { ExportPictures(true); });
+    a.SetHandler(C::ImportPhotos, [this](bool) { ImportPhotos(); });
     a.SetHandler(C::Quit, [this](bool) { close(); });
     a.SetHandler(C::FitView, [this](bool) { FDisplay->SetFitView(); });
     a.SetHandler(C::OneToOne, [this](bool) { FDisplay->SetOneToOne(); });
@@ -505,6 +507,13 @@ void TForm1::ExportPictures(bool wholeFolder) {
         FFormExp1A = new TFormExp1A(this);
     FFormExp1A->WholeFolder = wholeFolder;
     FFormExp1A->Execute(PicturesToExport(FBrowse->PicList(), FBrowse->ClassA(), wholeFolder));
+}
+
+void TForm1::ImportPhotos() {
+    if (!FFormCopyPhotos)
+        FFormCopyPhotos = new TFormCopyPhotos(this);
+    if (FFormCopyPhotos->Execute(FAlbums->AlbumFolder()) == QDialog::Accepted)
+        FBrowse->RefreshTreeAndOpen(FFormCopyPhotos->TargetDir());
 }
 
 void TForm1::SelectAlbumNode(TAlbumNode* node) {

@@ -21,6 +21,7 @@ class TJpgQuality;
 class TJpgQualityBox;
 class TPictureEditing;
 class TFormExp1A;
+class TFormCopyPhotos;
 class TMainActions;
 class TMainLayout;
 class TMainOptions;
@@ -97,6 +98,9 @@ private:
     void FolderRenamed(const QString& oldPath, const QString& newPath);
     // "Beste Bilder exportieren" for the 1A pictures of the list, or for all of them.
     void ExportPictures(bool wholeFolder);
+    // "Fotos übernehmen"; after an OK close the folder tree is read again and the target
+    // folder opens.
+    void ImportPhotos();
     // The working state kept at closing and before the backup program runs: the albums,
     // the folder's current picture and the thumbnails. False when the albums could not be
     // saved.
@@ -124,6 +128,7 @@ private:
     TJpgQualityBox* FQualityBox = nullptr;
     TFormExp1A* FFormExp1A = nullptr; // made on first use
     TMainSlideShow* FSlideShow = nullptr;
+    TFormCopyPhotos* FFormCopyPhotos = nullptr; // made on first use
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;
     int FRestoredState = 0;

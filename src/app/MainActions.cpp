@@ -25,6 +25,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     ClassANew = Make(TCommand::ClassANew, "neue 1A-Auswahl beginnen", "ActionFileClassANew");
     Export1A = Make(TCommand::Export1A, "mit 1A gekennzeichnete Bilder exportieren", "ActionFileExport1A");
     ExportAll = Make(TCommand::ExportAll, "Alle Bilder dieses Ordners exportieren", "ActionFileExportAll");
+    ImportPhotos = Make(TCommand::ImportPhotos, "Neue &Fotos übernehmen", "ActionFileImportPhotos");
     AlbumDir = Make(TCommand::AlbumDir, "Basis&ordner aller Bilder und Alben auswählen", "ActionAlbumDir");
     SaveIt = Make(TCommand::SaveIt, "Bilder sichern", "ActionSaveIt");
     Print = Make(TCommand::Print, "&Drucken", "ActionPrint");
@@ -114,6 +115,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     QMenu* file = bar->addMenu(QStringLiteral("&Datei"));
     file->addAction(PrevFolder);
     file->addAction(FolderHistory);
+    file->addSeparator();
+    file->addAction(ImportPhotos);
     file->addSeparator();
     file->addAction(ClassASel);
     file->addAction(ClassANew);

@@ -27,6 +27,7 @@ public:
     QAction* ClassANew;
     QAction* Export1A;
     QAction* ExportAll;
+    QAction* ImportPhotos;
     QAction* AlbumDir;
     QAction* SaveIt;
     QAction* Print;

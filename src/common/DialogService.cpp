@@ -44,6 +44,12 @@ std::optional<QString> TDialogService::PickFolder(const QString& title, const QS
     return First(Run({TFileDialogKind::PickFolder, title, startFolder, {}, {}, {}}));
 }
 
+std::optional<QString> TDialogService::PickFolder(const TFileDialogRequest& request) {
+    TFileDialogRequest r = request;
+    r.kind = TFileDialogKind::PickFolder;
+    return First(Run(r));
+}
+
 QString FilterFromPairs(const QString& pairs) {
     const QStringList parts = pairs.split(u'|');
     QStringList filters;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,11 @@ struct TFileDialogRequest {
     QString fileName;    // proposed name (save) or preselected file
     QString filters;     // "Bilder (*.jpg *.jpeg);;Alle Dateien (*)"
     QStringList entries; // ChooseEntry: what to choose from
+    // PickFolder: whether the dialog offers a button for making a new folder.
+    bool createFolders = true;
+    // PickFolder: called with each folder the user highlights while moving through the
+    // folders; the dialog shows the text it returns.
+    std::function<QString(const QString& folder)> folderInfo;
 };
 
 // Every file-open, file-save and folder dialog goes through this service, beside the
@@ -34,6 +40,8 @@ public:
     std::optional<QString> SaveFile(const QString& title, const QString& startFolder, const QString& fileName,
                                     const QString& filters);
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder);
+    // A folder dialog as the request describes it (kind PickFolder).
+    std::optional<QString> PickFolder(const TFileDialogRequest& request);
     std::optional<QString> OpenOrNewFile(const QString& title, const QString& startFolder,
                                          const QString& filters);
     std::optional<QString> ChooseEntry(const QString& title, const QStringList& entries);

@@ -4,6 +4,13 @@ namespace lumo {
 
 std::optional<QStringList> TDialogServiceScripted::Run(const TFileDialogRequest& request) {
     FRequests.push_back(request);
+    if (!FBrowsing.empty()) {
+        const QStringList folders = FBrowsing.front();
+        FBrowsing.pop_front();
+        if (request.folderInfo)
+            for (const QString& folder : folders)
+                FBrowseTexts << request.folderInfo(folder);
+    }
     if (FAnswers.empty())
         return std::nullopt;
     auto answer = FAnswers.front();

@@ -8,6 +8,7 @@ std::vector<TToolCommand> SearchCommands();
 std::vector<TToolCommand> AlbumCommands();
 std::vector<TToolCommand> CopyCommands();
 std::vector<TToolCommand> ExportCommands();
+std::vector<TToolCommand> ImportCommands();
 std::vector<TToolCommand> PrintCommands();
 std::vector<TToolCommand> LabelCommands();
 std::vector<TToolCommand> PictureCommands();
@@ -22,7 +23,7 @@ const std::vector<TToolCommand>& ToolCommands() {
         std::vector<TToolCommand> all;
         for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, EditCommands, FullScreenCommands,
                            SlideShowCommands, SearchCommands, AlbumCommands, DateCommands, CopyCommands,
-                           ExportCommands, PrintCommands, LabelCommands, FileTypeCommands})
+                           ExportCommands, ImportCommands, PrintCommands, LabelCommands, FileTypeCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;

@@ -102,6 +102,7 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"previous folder", C::PrevFolder, none, true},
         {"options", C::ExtrasOptions, none, true},
         {"about", C::About, none, true},
+        {"import of new photos without a folder", C::ImportPhotos, none, true},
         {"keyword lists without a folder", C::CollectKeywords, none, true},
         {"backup program without a folder", C::SaveIt, none, true},
         {"rename, no current cell", C::Rename, noCell, false},

@@ -234,6 +234,7 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
     } expected[] = {
         {"ActionPrevFolder", 1, 1, 1, 1},
         {"ActionFolderHistory", 1, 1, 1, 1},
+        {"ActionFileImportPhotos", 1, 1, 1, 1},
         {"ActionFileClassAListSel", 1, 1, 1, 0},
         {"ActionFileClassANew", 1, 1, 1, 1},
         {"ActionFileExport1A", 0, 1, 1, 1},
