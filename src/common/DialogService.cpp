@@ -12,6 +12,17 @@ std::unique_ptr<TDialogService>& GlobalDialogs() {
     return service;
 }
 
+TFileDialogRequest Request(TFileDialogKind kind, const QString& title, const QString& startFolder,
+                           const QString& fileName = {}, const QString& filters = {}) {
+    TFileDialogRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.startFolder = startFolder;
+    r.fileName = fileName;
+    r.filters = filters;
+    return r;
+}
+
 std::optional<QString> First(const std::optional<QStringList>& r) {
     if (!r || r->isEmpty())
         return std::nullopt;
@@ -24,12 +35,12 @@ TDialogService::~TDialogService() = default;
 
 std::optional<QString> TDialogService::OpenFile(const QString& title, const QString& startFolder,
                                                 const QString& filters, const QString& fileName) {
-    return First(Run({TFileDialogKind::OpenFile, title, startFolder, fileName, filters, {}}));
+    return First(Run(Request(TFileDialogKind::OpenFile, title, startFolder, fileName, filters)));
 }
 
 std::optional<QStringList> TDialogService::OpenFiles(const QString& title, const QString& startFolder,
                                                      const QString& filters) {
-    auto r = Run({TFileDialogKind::OpenFiles, title, startFolder, {}, filters, {}});
+    auto r = Run(Request(TFileDialogKind::OpenFiles, title, startFolder, {}, filters));
     if (!r || r->isEmpty())
         return std::nullopt;
     return r;
@@ -37,11 +48,11 @@ std::optional<QStringList> TDialogService::OpenFiles(const QString& title, const
 
 std::optional<QString> TDialogService::SaveFile(const QString& title, const QString& startFolder,
                                                 const QString& fileName, const QString& filters) {
-    return First(Run({TFileDialogKind::SaveFile, title, startFolder, fileName, filters, {}}));
+    return First(Run(Request(TFileDialogKind::SaveFile, title, startFolder, fileName, filters)));
 }
 
 std::optional<QString> TDialogService::PickFolder(const QString& title, const QString& startFolder) {
-    return First(Run({TFileDialogKind::PickFolder, title, startFolder, {}, {}, {}}));
+    return First(Run(Request(TFileDialogKind::PickFolder, title, startFolder)));
 }
 
 std::optional<QString> TDialogService::PickFolder(const TFileDialogRequest& request) {
@@ -66,11 +77,12 @@ QString FilterFromPairs(const QString& pairs) {
 
 std::optional<QString> TDialogService::OpenOrNewFile(const QString& title, const QString& startFolder,
                                                      const QString& filters) {
-    return First(Run({TFileDialogKind::OpenOrNewFile, title, startFolder, {}, filters, {}}));
+    return First(Run(Request(TFileDialogKind::OpenOrNewFile, title, startFolder, {}, filters)));
 }
 
 std::optional<QString> TDialogService::ChooseEntry(const QString& title, const QStringList& entries) {
-    TFileDialogRequest request{TFileDialogKind::ChooseEntry, title, {}, {}, {}, entries};
+    TFileDialogRequest request = Request(TFileDialogKind::ChooseEntry, title, {});
+    request.entries = entries;
     return First(Run(request));
 }
 

@@ -64,7 +64,8 @@ int RunImport(const QStringList& raw) {
         else
             return UsageError(QStringLiteral("--taken erwartet suffix, skip oder overwrite."));
     }
-    const QString source = IncludeTrailingSeparator(QDir::fromNativeSeparators(args.positional().front()));
+    const QString source =
+        IncludeTrailingSeparator(QFileInfo(QDir::fromNativeSeparators(args.positional().front())).absoluteFilePath());
     if (!QFileInfo(source).isDir()) {
         PrintError(NativePath(source) + QStringLiteral("\rQuellordner existiert nicht."));
         return kExitFailed;
@@ -72,7 +73,9 @@ int RunImport(const QStringList& raw) {
 
     TPhotoImport import;
     import.SetSince(since);
-    import.Activate(args.value(QStringLiteral("to")).value_or(DefaultAlbumFolder()), source);
+    const auto to = args.value(QStringLiteral("to"));
+    import.Activate(to ? QFileInfo(QDir::fromNativeSeparators(*to)).absoluteFilePath() : DefaultAlbumFolder(),
+                    source);
     import.SetNaming(naming);
     PrintLine(import.CountText());
     PrintLine(import.CopyText());

@@ -124,13 +124,13 @@ void TPhotoImportRun::CopyNext() {
         FPool->start([this, index, source, target, &handler] {
             const int result = handler.CopyFile(source, target, std::nullopt, 1);
             QMetaObject::invokeMethod(
-                this, [this, index, result] { Copied(index, result); }, Qt::QueuedConnection);
+                this, [this, index, result] { CopyDone(index, result); }, Qt::QueuedConnection);
         });
         return;
     }
 }
 
-void TPhotoImportRun::Copied(int index, int result) {
+void TPhotoImportRun::CopyDone(int index, int result) {
     const TImportItem& item = FItems[size_t(index)];
     ++FNext;
     TImportResult r = ir_Copied;

@@ -82,7 +82,7 @@ signals:
 private:
     void Planned(std::vector<TImportItem> items);
     void CopyNext();
-    void Copied(int index, int result);
+    void CopyDone(int index, int result);
     void Finish(TImportEnd end);
 
     TPhotoImportJob FJob;

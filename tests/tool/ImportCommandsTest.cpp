@@ -50,11 +50,12 @@ TEST(ImportCommands, ImportsIntoTheDatedFolderAndASecondRunLeavesTakenNamesOut) 
 
     auto r = RunProgram(tool, {QStringLiteral("import"), card, QStringLiteral("--to"), album});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(r.out),
-              QStringLiteral("Der Ordner enthält 2 JPG-Bilder (04.07.21 bis 05.07.21)\n2 Bilder zu kopieren\n"
-                             "Zielordner: %1\nkopiert: IMG_0002.JPG -> %1210705_100030.JPG\n"
-                             "kopiert: IMG_0001.JPG -> %1%2\n2 kopiert, 0 übersprungen, 0 fehlgeschlagen\n")
-                  .arg(target, named));
+    EXPECT_EQ(
+        QString::fromUtf8(r.out),
+        QStringLiteral("Der Ordner enthält 2 JPG-Bilder (04.07.21 bis 05.07.21)\n2 Bilder zu kopieren\n") +
+            QStringLiteral("Zielordner: ") + target + QStringLiteral("\nkopiert: IMG_0002.JPG -> ") + target +
+            QStringLiteral("210705_100030.JPG\nkopiert: IMG_0001.JPG -> ") + target + named +
+            QStringLiteral("\n2 kopiert, 0 übersprungen, 0 fehlgeschlagen\n"));
     EXPECT_EQ(QFileInfo(target + named).lastModified(), QFileInfo(a).lastModified());
 
     r = RunProgram(tool, {QStringLiteral("import"), card, QStringLiteral("--to"), album,
@@ -70,9 +71,9 @@ TEST(ImportCommands, ImportsIntoTheDatedFolderAndASecondRunLeavesTakenNamesOut) 
                     QStringLiteral("2021-07-05"), QStringLiteral("--addition"), QStringLiteral("#")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(
-        QString::fromUtf8(r.out).contains(QStringLiteral("kopiert: IMG_0002.JPG -> %1210705_100030_001.JPG\n"
-                                                         "1 kopiert, 0 übersprungen, 0 fehlgeschlagen\n")
-                                              .arg(target)))
+        QString::fromUtf8(r.out).contains(QStringLiteral("kopiert: IMG_0002.JPG -> ") + target +
+                                          QStringLiteral("210705_100030_001.JPG\n1 kopiert, 0 übersprungen, "
+                                                         "0 fehlgeschlagen\n")))
         << r.out.toStdString();
 
     // Without renaming an existing file is kept: the question's default answer is Nein.

@@ -177,6 +177,7 @@ TEST(PhotoImportState, TheTargetFollowsTheEarliestPhotoBelowTheAlbumFolder) {
     const QString album = dir.path() + QStringLiteral("/Bilder/");
     const QString card =
         MakeFolder(dir, QStringLiteral("card"), {{"IMG_0001.JPG", kOct23Late}, {"IMG_0002.JPG", kOct25}});
+    QDir().mkpath(album);
     TPhotoImport import;
     import.Activate(album, dir.path() + QStringLiteral("/gone/"));
     EXPECT_EQ(import.SrcDir(), QString()) << "a stored source that is gone counts as none";

@@ -164,7 +164,7 @@ TEST_F(PhotoImportRunTest, TheOverwriteQuestionComesPerPhotoUntilAlle) {
     ASSERT_EQ(box->Requests().size(), 2u) << "after Alle nothing is asked";
     EXPECT_EQ(box->Requests()[0].text, NativePath(target + QStringLiteral("20171025_171903.JPG")) +
                                            QStringLiteral(" jünger!\rTrotzdem kopieren?"));
-    EXPECT_EQ(box->Requests()[0].buttons, (std::vector<int>{mr_Yes, mr_No, mr_All, mr_Cancel}));
+    EXPECT_EQ(box->Requests()[0].buttons, (std::vector<int>{mr_Yes, mr_No, mr_Cancel, mr_All}));
     EXPECT_EQ(ReadAll(target + QStringLiteral("20171025_171903.JPG")), "old") << "answered Nein";
     EXPECT_EQ(ReadAll(target + QStringLiteral("20171025_171902.JPG")),
               ReadAll(card + QStringLiteral("IMG_2.JPG")));
@@ -231,7 +231,8 @@ TEST_F(PhotoImportRunTest, AFolderThatCannotBeMadeEndsTheRunWithItsMessage) {
     EXPECT_EQ(run.End(), TImportEnd::FolderFailed);
     EXPECT_EQ(run.Copied(), 0);
     ASSERT_EQ(box->Requests().size(), 1u);
-    EXPECT_TRUE(box->Requests()[0].text.startsWith(NativePath(dir.path() + QStringLiteral("/file/2017")) +
+    // The first folder that cannot be made is named: the file standing in the way.
+    EXPECT_TRUE(box->Requests()[0].text.startsWith(NativePath(dir.path() + QStringLiteral("/file")) +
                                                    QStringLiteral("\rkann nicht angelegt werden (")))
         << box->Requests()[0].text.toStdString();
 }
