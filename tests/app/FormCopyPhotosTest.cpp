@@ -66,7 +66,7 @@ protected:
 
     // Clicks "jetzt kopieren" and waits for the dialog to close.
     static int CopyAndWait(TFormCopyPhotos& form) {
-        TWatchdog watchdog("import dialog", 120);
+        TWatchdog watchdog("import dialog", 60);
         QEventLoop loop;
         QObject::connect(&form, &QDialog::finished, &loop, &QEventLoop::quit);
         form.ButtonCopy->click();

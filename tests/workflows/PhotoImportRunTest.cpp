@@ -46,7 +46,7 @@ void MakePhoto(const QString& path, const QDateTime& captured, int shade) {
 
 // Runs an import to its end within the watchdog's time.
 void RunToEnd(TPhotoImportRun& run) {
-    TWatchdog watchdog("photo import", 120);
+    TWatchdog watchdog("photo import", 60);
     QEventLoop loop;
     QObject::connect(&run, &TPhotoImportRun::Finished, &loop, &QEventLoop::quit);
     run.Start();
