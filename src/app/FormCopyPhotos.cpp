@@ -69,7 +69,6 @@ TFormCopyPhotos::TFormCopyPhotos(QWidget* parent) : QDialog(parent) {
     LabelTargetInfo->setObjectName(QStringLiteral("LabelTargetInfo"));
     LabelTargetWarning = new QLabel(this);
     LabelTargetWarning->setObjectName(QStringLiteral("LabelTargetWarning"));
-    LabelTargetWarning->setStyleSheet(QStringLiteral("color: #c00000;"));
 
     CheckBoxRename = new QCheckBox(QStringLiteral("Bilder entsprechend Datum umbenennen"), this);
     CheckBoxRename->setObjectName(QStringLiteral("CheckBoxRename"));
@@ -240,6 +239,8 @@ void TFormCopyPhotos::ShowTarget() {
     const TImportTargetInfo info = FImport.TargetInfo();
     LabelTargetInfo->setText(info.text);
     LabelTargetWarning->setText(Lines(info.exists ? info.warning : info.hint));
+    // Red only for the warning that the folder already holds photos.
+    LabelTargetWarning->setStyleSheet(info.exists ? QStringLiteral("color: #c00000;") : QString());
 }
 
 bool TFormCopyPhotos::Copying() const {

@@ -13,9 +13,11 @@ std::optional<QStringList> TDialogServiceScripted::Run(const TFileDialogRequest&
     }
     if (FAnswers.empty())
         return std::nullopt;
-    auto answer = FAnswers.front();
+    const std::optional<QStringList> answer = FAnswers.front();
     FAnswers.pop_front();
-    return answer;
+    if (!answer)
+        return std::nullopt;
+    return *answer;
 }
 
 TScopedScriptedDialogs::TScopedScriptedDialogs() {
