@@ -6,6 +6,7 @@
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
 #include "common/PictureFormat.h"
+#include "common/WholeFile.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/GifWriter.h"
 #include "imaging/JpegCodec.h"
@@ -29,11 +30,7 @@ namespace {
 // when stopped.
 QImage LoadForExport(const QString& source, const QSize& box, QSize* full, const std::atomic<bool>* stop) {
     if (GetPictType(source) == pf_jpg) {
-        QFile f(source);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                                 .arg(NativePath(source), f.errorString()));
-        const QByteArray data = f.readAll();
+        const QByteArray data = ReadWholeFile(source);
         const int orientation = ReadOrientation(source);
         int denom = 1;
         if (const auto layout = ReadJpegLayout(data); layout && !layout->frameSize.isEmpty()) {

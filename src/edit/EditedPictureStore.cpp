@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/PictureFormat.h"
+#include "common/WholeFile.h"
 #include "edit/LosslessJpegTurn.h"
 #include "imaging/GifWriter.h"
 #include "imaging/PictureDecoder.h"
@@ -13,22 +14,6 @@
 #include <QFile>
 
 namespace lumo {
-
-namespace {
-
-QByteArray ReadPictureFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                             .arg(NativePath(path), f.errorString()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                             .arg(NativePath(path), f.errorString()));
-    return data;
-}
-
-} // namespace
 
 TEditedPictureStore::TEditedPictureStore(TQualityQuestion askQuality) : FAskQuality(std::move(askQuality)) {}
 
@@ -70,7 +55,7 @@ TEditStoreResult TEditedPictureStore::Store(const QString& path, const QImage& p
 std::optional<TEditStoreResult> TEditedPictureStore::TurnLosslessly(const QString& path, TOrientationOp op) {
     if (GetPictType(path) != pf_jpg)
         return std::nullopt;
-    const QByteArray original = ReadPictureFile(path);
+    const QByteArray original = ReadWholeFile(path);
     std::optional<QByteArray> turned = TurnJpegLosslessly(original, op);
     if (!turned)
         return std::nullopt;

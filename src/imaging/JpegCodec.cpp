@@ -3,6 +3,7 @@
 #include "common/Arith.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
+#include "common/WholeFile.h"
 
 #include <QFile>
 #include <csetjmp>
@@ -222,11 +223,7 @@ TJpegDecoded DecodeJpeg(QByteArrayView data, const TJpegDecodeOptions& options) 
 }
 
 TJpegDecoded DecodeJpegFile(const QString& path, const TJpegDecodeOptions& options) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                             .arg(NativePath(path), f.errorString()));
-    const QByteArray data = f.readAll();
+    const QByteArray data = ReadWholeFile(path);
     try {
         return DecodeJpeg(data, options);
     } catch (const ELumoError& e) {

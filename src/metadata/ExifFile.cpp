@@ -6,6 +6,7 @@
 #include "common/MsgBox.h"
 #include "common/PictureFormat.h"
 #include "common/ProgramInfo.h"
+#include "common/WholeFile.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegStructure.h"
 #include "metadata/ExifText.h"
@@ -23,18 +24,6 @@ namespace {
 std::function<void(const QString&)>& AfterStoreHook() {
     static std::function<void(const QString&)> hook;
     return hook;
-}
-
-QByteArray ReadWholeFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                             .arg(NativePath(path), f.errorString()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                             .arg(NativePath(path), f.errorString()));
-    return data;
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& data) {
