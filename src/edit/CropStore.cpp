@@ -1,0 +1,100 @@
+#include "edit/CropStore.h"
+
+#include "common/FileNames.h"
+#include "common/PictureFormat.h"
+#include "imaging/GifWriter.h"
+#include "imaging/PictureWriter.h"
+#include "metadata/ExifDataEx.h"
+#include "metadata/ExifFile.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace lumo {
+
+QString CropFormatUnsupportedText(const QString& extension) {
+    return QStringLiteral("Format %1 wird derzeit nicht unterstützt.").arg(extension);
+}
+
+namespace {
+
+TEditStoreResult WriteJpeg(const QImage& picture, const QString& target, const QString& source,
+                           const TEditedPictureStore::TQualityQuestion& askQuality) {
+    TEditStoreResult result;
+    const std::optional<int> quality = askQuality ? askQuality() : std::optional<int>(95);
+    if (!quality) {
+        result.kind = TEditStoreResult::es_Cancelled;
+        return result;
+    }
+    TExifDataEx record;
+    if (GetPictType(source) == pf_jpg)
+        record.LoadFromFile(source);
+    result.notes = SaveJpegWithExif(target, picture, record, *quality);
+    result.path = target;
+    return result;
+}
+
+QByteArray EncodeBmp24(const QImage& picture) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    // Qt writes a picture without alpha as 24 bits per pixel.
+    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
+        throw ELumoError(
+            QStringLiteral("Das Bild kann nicht als BMP kodiert werden: %1").arg(writer.errorString()));
+    return data;
+}
+
+} // namespace
+
+TEditStoreResult StoreCrop(const QImage& result, const QString& target, const QString& source,
+                           QSize exactSize, const TEditedPictureStore::TQualityQuestion& askQuality) {
+    const TPictureFormat type = GetPictType(target);
+    TEditStoreResult r;
+    if (exactSize.isValid() && !exactSize.isEmpty()) {
+        if (type != pf_jpg && !CanSavePictureType(target)) {
+            r.kind = TEditStoreResult::es_Unsupported;
+            r.message = UnsupportedFormatText(ExtractFileExt(target));
+            return r;
+        }
+        const QImage exact = result.size() == exactSize
+                                 ? result
+                                 : result.scaled(exactSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (type == pf_jpg)
+            return WriteJpeg(exact, target, source, askQuality);
+        TPictureSaveOptions options;
+        if (type == pf_gif)
+            options.gifBitsPerPixel = GifBitsPerPixel(source);
+        r.path = SavePictureByType(exact, target, options);
+        NotifyPictureStored(r.path);
+        return r;
+    }
+    switch (type) {
+    case pf_jpg:
+        return WriteJpeg(result, target, source, askQuality);
+    case pf_bmp:
+        WritePictureFile(target, EncodeBmp24(result));
+        break;
+    case pf_gif: {
+        TPictureSaveOptions options;
+        options.gifBitsPerPixel = GifBitsPerPixel(source);
+        SavePictureByType(result, target, options);
+        break;
+    }
+    default:
+        r.kind = TEditStoreResult::es_Unsupported;
+        r.message = CropFormatUnsupportedText(ExtractFileExt(target));
+        return r;
+    }
+    r.path = target;
+    NotifyPictureStored(target);
+    return r;
+}
+
+TEditStoreResult StoreReduced(const QImage& reduced, const QString& target, const QString& source,
+                              const TEditedPictureStore::TQualityQuestion& askQuality) {
+    return WriteJpeg(reduced, target, source, askQuality);
+}
+
+} // namespace lumo
