@@ -1,8 +1,15 @@
 // brimlo-tool rotate: turning and mirroring picture files as the main window stores them.
+#include "browse/DisplayPainting.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
+#include "common/PictureFormat.h"
+#include "edit/CropFormat.h"
+#include "edit/CropPicture.h"
+#include "edit/CropStore.h"
+#include "edit/Cropper.h"
 #include "edit/EditedPictureStore.h"
 #include "edit/Orientation.h"
+#include "imaging/PictureDecoder.h"
 #include "metadata/ExifFile.h"
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
@@ -87,6 +94,99 @@ int RunRotate(const QStringList& raw) {
     return status;
 }
 
+int RunCrop(const QStringList& raw) {
+    const TToolArgs args(raw,
+                         {QStringLiteral("format"), QStringLiteral("orientation"), QStringLiteral("to"),
+                          QStringLiteral("quality")},
+                         {QStringLiteral("date-stamp")});
+    if (!args.error().isEmpty())
+        return UsageError(args.error());
+    if (args.positional().size() != 1)
+        return UsageError(QStringLiteral("Genau eine Bilddatei erwartet."));
+    const QString file = args.positional().first();
+    const auto format = args.value(QStringLiteral("format"));
+    if (!format)
+        return UsageError(QStringLiteral("--format fehlt, etwa --format \"13 x 9\" oder \"9x13 cm\"."));
+    // "13 x 9" is accepted as well as the list's own spelling "13x9".
+    QString entry = *format;
+    entry.replace(QStringLiteral(" x "), QStringLiteral("x"));
+    TCropTarget target;
+    const TFormatEntry parsed = ParseFormatEntry(entry, target.FormatProp);
+    if (parsed.kind == TFormatEntry::fe_Malformed ||
+        (parsed.kind == TFormatEntry::fe_Size && (parsed.prop.x() <= 0 || parsed.prop.y() <= 0)))
+        return UsageError(QStringLiteral("Das Format \"%1\" ist nicht lesbar.").arg(*format));
+    TOrientationChoice choice = oc_Automatic;
+    if (const auto o = args.value(QStringLiteral("orientation"))) {
+        if (*o == QStringLiteral("portrait"))
+            choice = oc_Portrait;
+        else if (*o == QStringLiteral("landscape"))
+            choice = oc_Landscape;
+        else if (*o != QStringLiteral("auto"))
+            return UsageError(QStringLiteral("--orientation erwartet auto, portrait oder landscape."));
+    }
+    int quality = 95;
+    if (const auto q = args.value(QStringLiteral("quality"))) {
+        bool ok = false;
+        quality = q->toInt(&ok);
+        if (!ok || quality < 1 || quality > 100)
+            return UsageError(QStringLiteral("--quality erwartet eine Zahl von 1 bis 100."));
+    }
+    try {
+        if (!QFileInfo(file).isFile())
+            throw ELumoError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));
+        if (GetPictType(file) == pf_emf)
+            throw ELumoError(
+                QStringLiteral("Diese Funktion ist für Bilder\rdes Typs .wmf oder .emf nicht vorgesehen."));
+        QString error;
+        const QImage picture = DecodePictureForDisplay(file, {}, &error);
+        if (picture.isNull())
+            throw ELumoError(
+                error.isEmpty()
+                    ? QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(NativePath(file))
+                    : error);
+        // The tab's default: the largest centred part of the format over the whole picture.
+        TCropTarget::TControls controls;
+        controls.entryText = entry;
+        controls.fitEnabled = parsed.fitEnabled;
+        target.FormatProp = parsed.prop;
+        target.ApplyTargetFormat(controls, picture.size());
+        target.FFormatKind = OrientationFor(choice, picture.size());
+        target.RecalcTargetSize(controls, picture.size());
+        TCropper frame;
+        frame.setBoundsRect({0, 0, picture.width(), picture.height()});
+        frame.setWidthHeightRelation(target.Relation);
+        frame.setDefaultInnerRect();
+        QImage result =
+            CropResult(picture, InnerRectInPicture(frame.innerRect(), picture.size(), picture.size()));
+        if (args.flag(QStringLiteral("date-stamp")))
+            StampDate(result, PictureDateText(file, false, true, true), target.TargetFmt.y());
+        QString to = args.value(QStringLiteral("to")).value_or(QString());
+        if (to.isEmpty()) {
+            // As "Dateiname automatisch": named by the picture's date beside it, else by its own name.
+            const QString date = PictureDateText(file, false, false, true);
+            const QString folder = QFileInfo(file).absolutePath() + u'/';
+            to = UniqueCropName(date.isEmpty() ? file : folder + date + QStringLiteral(".jpg"));
+        }
+        const QSize exact =
+            target.PixelSized(controls) ? QSize(target.TargetFmt.x(), target.TargetFmt.y()) : QSize();
+        const TEditStoreResult r =
+            StoreCrop(result, to, file, exact, [quality] { return std::optional<int>(quality); });
+        if (r.kind == TEditStoreResult::es_Unsupported) {
+            PrintError(NativePath(to) + QStringLiteral(": ") + r.message);
+            return kExitFailed;
+        }
+        const QSize written = exact.isValid() ? exact : result.size();
+        PrintLine(
+            QStringLiteral("%1\t%2 x %3").arg(NativePath(r.path)).arg(written.width()).arg(written.height()));
+        for (const QString& note : r.notes)
+            PrintError(NativePath(r.path) + QStringLiteral(": ") + note);
+    } catch (const ELumoError& e) {
+        PrintError(e.Message());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 std::vector<TToolCommand> EditCommands() {
@@ -100,6 +200,15 @@ std::vector<TToolCommand> EditCommands() {
              "neues Vorschaubild, übrige Metadaten bleiben; --auto dreht nach der Ausrichtung der Kamera "
              "(3, 6, 8)"),
          RunRotate},
+        {QStringLiteral("crop"),
+         QStringLiteral(
+             "crop DATEI --format \"13 x 9\" [--orientation auto|portrait|landscape] [--date-stamp] "
+             "[--to DATEI] [--quality 1..100]"),
+         QStringLiteral(
+             "schneidet den größten mittigen Ausschnitt im Format aus (cm-Maße, Pixel, Verhältnis) und "
+             "speichert ihn als neues Bild mit den Metadaten des Originals; ohne --to nach dem Aufnahmedatum "
+             "benannt (_00, _01 … wenn vergeben); --date-stamp blendet das Datum ein"),
+         RunCrop},
     };
 }
 

@@ -2,6 +2,8 @@
 #include "metadata/ExifFile.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -88,4 +90,62 @@ TEST(EditCommands, RotateUsageAndFailures) {
             << c.args.join(u' ').toStdString() << ": " << r.err.constData();
     }
     EXPECT_EQ(ReadAll(ico), QByteArray("ico"));
+}
+
+TEST(EditCommands, CropNamesByDateAndStoresTheCentredFormat) {
+    const QString source = RealFile(QStringLiteral("jpeg_camera/olympus_c720uz.jpg")); // 1984 x 1488
+    if (source.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString file = CopyInto(dir.path(), source);
+    const QString byDate = dir.filePath(QStringLiteral("20040425_171014.jpg"));
+    const struct {
+        QStringList args;
+        QString written;
+        QSize size;
+    } cases[] = {
+        {{QStringLiteral("--format"), QStringLiteral("13 x 9")}, byDate, {1984, 1373}},
+        {{QStringLiteral("--format"), QStringLiteral("13 x 9"), QStringLiteral("--date-stamp")},
+         dir.filePath(QStringLiteral("20040425_171014_00.jpg")),
+         {1984, 1373}},
+        {{QStringLiteral("--format"), QStringLiteral("9x13 cm"), QStringLiteral("--orientation"),
+          QStringLiteral("portrait"), QStringLiteral("--to"), dir.filePath(QStringLiteral("p.jpg"))},
+         dir.filePath(QStringLiteral("p.jpg")),
+         {1030, 1488}},
+        {{QStringLiteral("--format"), QStringLiteral("1920x1080 Pixel"), QStringLiteral("--to"),
+          dir.filePath(QStringLiteral("px.png"))},
+         dir.filePath(QStringLiteral("px.png")),
+         {1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunProgram(Tool(), QStringList{QStringLiteral("crop"), file} + c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(QString::fromUtf8(r.out).trimmed(),
+                  QStringLiteral("%1\t%2 x %3").arg(c.written).arg(c.size.width()).arg(c.size.height()));
+        EXPECT_EQ(QImageReader(c.written).size(), c.size);
+    }
+    EXPECT_EQ(ReadOrientation(byDate), 1);
+    // the stamp changes the bottom right corner only
+    const QImage plain(byDate), stamped(dir.filePath(QStringLiteral("20040425_171014_00.jpg")));
+    const auto diff = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2)
+            for (int x = area.left(); x <= area.right(); x += 2)
+                n += qAbs(qGray(plain.pixel(x, y)) - qGray(stamped.pixel(x, y))) > 40;
+        return n;
+    };
+    EXPECT_GT(diff(QRect(1000, 1200, 984, 173)), 50);
+    EXPECT_EQ(diff(QRect(0, 0, 1984, 1100)), 0);
+    // wrong formats and types
+    const auto png =
+        RunProgram(Tool(), {QStringLiteral("crop"), file, QStringLiteral("--format"), QStringLiteral("16x9"),
+                            QStringLiteral("--to"), dir.filePath(QStringLiteral("x.png"))});
+    EXPECT_EQ(png.exitCode, 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(png.err).contains(QStringLiteral("Format .png wird derzeit nicht unterstützt.")));
+    for (const char* bad : {"9 x x", "abc", "13,5"}) {
+        const auto r = RunProgram(
+            Tool(), {QStringLiteral("crop"), file, QStringLiteral("--format"), QString::fromUtf8(bad)});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+    }
 }
