@@ -43,6 +43,7 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
     case TCommand::SavePicture:
         s.enabled = c.pictureModified;
         break;
+    case TCommand::SaveCropped:
     case TCommand::RotateFree:
         // Turns the picture the display shows.
         s.enabled = c.pictureShown;

@@ -61,6 +61,7 @@ enum class TCommand {
     ExifLevel2,
     ExtrasOptions,
     CollectKeywords,
+    SaveCropped,
     About,
 };
 inline constexpr int kCommandCount = int(TCommand::About) + 1;

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "albums/AlbumColumn.h"
+#include "albums/AlbumNode.h"
 #include "albums/AlbumSession.h"
 #include "albums/AlbumTreeModel.h"
 #include "albums/AlbumTreeView.h"
@@ -8,6 +9,8 @@
 #include "albums/ExportFormats.h"
 #include "albums/FormExp1A.h"
 #include "app/CommandStates.h"
+#include "app/CropCommands.h"
+#include "app/CropPage.h"
 #include "app/ExifEditing.h"
 #include "app/ExifPage.h"
 #include "app/FormCopyPhotos.h"
@@ -63,6 +66,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -117,10 +121,23 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FExifEditing = new TExifEditing(
         *exifPage, *FBrowse, *FDisplay, *FFileCommands, *FJpgQuality,
         [this] { return FAlbums->AlbumFolder(); }, this);
+    FCropPage = new TCropPage(*FDisplay);
+    FLayout->AddPage(TMainLayout::pgFormat, FCropPage);
     FLayout->AddPage(TMainLayout::pgFormat, FExifEditing->MakeScanTextsBox(nullptr));
     FQualityBox = new TJpgQualityBox;
     FLayout->AddPage(TMainLayout::pgFormat, FQualityBox);
     FJpgQuality->SetOnQualityChanged([this](int quality) { FQualityBox->SetQuality(quality); });
+    FCropCommands = new TCropCommands(*FBrowse, *FDisplay, *FCropPage, *FJpgQuality, this);
+    FCropCommands->SetAlbum(
+        [this] { return FAlbumOps->CurAlbumNode() ? FAlbumOps->CurAlbumNode()->Path() : QString(); },
+        [this](const QString& file) {
+            TAlbumNode* node = FAlbumOps->CurAlbumNode();
+            if (!node || !node->Add(file, true))
+                return false;
+            SelectAlbumNode(node);
+            return true;
+        });
+    FLayout->AddPage(TMainLayout::pgExtras, FCropCommands->MakeReduceBox(nullptr));
     FEditing = new TPictureEditing(*FBrowse, *FDisplay, *FLayout->Display(), *FFullScreen, *FFileCommands,
                                    *FJpgQuality, this);
     resize(1200, 800);
@@ -214,6 +231,7 @@ void TForm1::ConnectViews() {
         FAlbumView->Model().SetShownPicture(path);
         FAlbums->Controller().SetShownPicture(path);
         FLayout->SetFormatPageAvailable(!FDisplay->IsMetaFile());
+        FCropPage->PictureChanged();
         ScheduleCommandStates();
     });
     connect(FDisplay, &TPictureDisplay::MetadataRestored, this, [this](const QString& path) {
@@ -353,6 +371,10 @@ void TForm1::ConnectCommands() {
     a.SetHandler(C::RotateAllLikeCamera, [this](bool) { FEditing->RotateAllLikeCamera(); });
     a.SetHandler(C::RotateFree, [this](bool) { FEditing->StartFreeRotation(); });
     a.SetHandler(C::SavePicture, [this](bool) { FEditing->SavePicture(); });
+    a.SetHandler(C::SaveCropped, [this](bool) { FCropCommands->SaveCropped(); });
+    connect(FCropPage->SaveButton(), &QPushButton::clicked, FActions->SaveCropped, &QAction::trigger);
+    connect(FActions->SaveCropped, &QAction::changed, this,
+            [this] { FCropPage->SaveButton()->setEnabled(FActions->SaveCropped->isEnabled()); });
     a.SetHandler(C::SaveIt, [this](bool) {
         TFileCommands::StartCompanionBackup(ProgramInfo().programFolder, FAlbums->AlbumFolder(),
                                             [this] { SaveWorkingState(); });
@@ -476,6 +498,8 @@ void TForm1::PageChanged(int page) {
         return;
     FLayout->ApplyLayout();
     FPrinting->PageShown(page);
+    if (page == TMainLayout::pgFormat)
+        FCropPage->PageShown();
     if (page != TMainLayout::pgLabels && FBrowse->GridCurrent() >= 0)
         FDisplay->ShowPicture(FBrowse->PicList(), FBrowse->GridCurrent());
 }

@@ -19,6 +19,8 @@ class TFormExp;
 class TFullScreenLink;
 class TJpgQuality;
 class TJpgQualityBox;
+class TCropCommands;
+class TCropPage;
 class TPictureEditing;
 class TFormExp1A;
 class TFormCopyPhotos;
@@ -63,6 +65,8 @@ public:
     TExifEditing& ExifEditing() { return *FExifEditing; }
     TPictureEditing& Editing() { return *FEditing; }
     TJpgQualityBox& JpgQualityBox() { return *FQualityBox; }
+    TCropPage& CropPage() { return *FCropPage; }
+    TCropCommands& CropCommands() { return *FCropCommands; }
     // The JPEG quality question of this window, for every command that encodes a JPEG.
     TJpgQuality& JpgQuality() { return *FJpgQuality; }
     TMainSlideShow& SlideShow() { return *FSlideShow; }
@@ -126,6 +130,8 @@ private:
     TExifEditing* FExifEditing = nullptr;
     TPictureEditing* FEditing = nullptr;
     TJpgQualityBox* FQualityBox = nullptr;
+    TCropPage* FCropPage = nullptr;
+    TCropCommands* FCropCommands = nullptr;
     TFormExp1A* FFormExp1A = nullptr; // made on first use
     TMainSlideShow* FSlideShow = nullptr;
     TFormCopyPhotos* FFormCopyPhotos = nullptr; // made on first use

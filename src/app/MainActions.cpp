@@ -106,6 +106,7 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     auto* exifGroup = new QActionGroup(this);
     for (QAction* a : ExifLevel)
         exifGroup->addAction(a);
+    SaveCropped = Make(TCommand::SaveCropped, "&Ausschnitt speichern", "ActionFileSaveCroppped");
     ExtrasOptions = Make(TCommand::ExtrasOptions, "Einstellungen", "ActionExtrasOptions");
     CollectKeywords = Make(TCommand::CollectKeywords, "Keywords zusammenstellen", "ActionCollectKeywords");
     About = Make(TCommand::About, "&Über ", "ActionAbout");

@@ -53,6 +53,7 @@ public:
     // -- pictures
     QAction* ToPictFolder;
     QAction* SavePicture;
+    QAction* SaveCropped; // the button "&Ausschnitt speichern" of the page "Formatieren, Scannen"
     QAction* Rename;
     QAction* DateTools;
     QAction* Delete;
