@@ -111,10 +111,10 @@ QString TCropCommands::SaveCropped() {
                SameFileName(QFileInfo(r.path).absolutePath(), QFileInfo(current).absolutePath())) {
         FBrowse.LoadFolder();
     }
-    // The source picture is shown again, found by its name.
+    // The source picture is shown again, found by its name, and is the one selected.
     const int index = FBrowse.PicList().FindPictureByFileName(current);
     if (index >= 0)
-        FBrowse.setCurrentPictNr(index);
+        FBrowse.setCurrentPictNrAndSel(index);
     if (replacing)
         FDisplay.ReloadCurrent();
     emit FBrowse.GridChanged();

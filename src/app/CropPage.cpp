@@ -23,18 +23,18 @@ namespace lumo {
 
 TCropPage::TCropPage(TPictureDisplay& display, QWidget* parent) : QWidget(parent), FDisplay(display) {
     setObjectName(QStringLiteral("CropPage"));
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
+    // Two short columns of controls above the preview, which takes the rest of the page, and
+    // the sizes between them: the page keeps every control readable in a narrow column.
     FFormat = new QComboBox;
     FFormat->setObjectName(QStringLiteral("ComboBoxTarFormat"));
     FFormat->setEditable(true);
     FFormat->addItems(CropFormatEntries());
     FFormat->setInsertPolicy(QComboBox::NoInsert);
-    FFormat->setMinimumContentsLength(22);
-    left->addWidget(FFormat);
+    FFormat->setMinimumContentsLength(18);
     auto* group = new QGroupBox(QStringLiteral("Zielformat:"));
     group->setObjectName(QStringLiteral("RadioGroupHochQuer"));
-    auto* gl = new QHBoxLayout(group);
+    auto* gl = new QVBoxLayout(group);
+    gl->setSpacing(0);
     const char* captions[] = {"&automatisch", "&Hochformat", "&Querformat"};
     for (int i = 0; i < 3; ++i) {
         FOrientation[i] = new QRadioButton(QString::fromUtf8(captions[i]));
@@ -42,27 +42,18 @@ TCropPage::TCropPage(TPictureDisplay& display, QWidget* parent) : QWidget(parent
         connect(FOrientation[i], &QRadioButton::clicked, this, &TCropPage::OrientationClicked);
     }
     FOrientation[oc_Automatic]->setChecked(true);
-    left->addWidget(group);
-    auto* edits = new QHBoxLayout;
     FWidth = new QLineEdit;
     FWidth->setObjectName(QStringLiteral("EditWidth"));
     FHeight = new QLineEdit;
     FHeight->setObjectName(QStringLiteral("EditHeight"));
     for (QLineEdit* e : {FWidth, FHeight}) {
-        e->setMaximumWidth(70);
+        e->setMaximumWidth(60);
         e->setEnabled(false);
     }
     FPixel = new QCheckBox(QStringLiteral("Pixel"));
     FPixel->setToolTip(QStringLiteral("ohne Haken: Seitenverhältnis\nmit Haken: genaue Größe in Pixel"));
     FPixel->setEnabled(false);
     FFit = new QCheckBox(QStringLiteral("Einpassen"));
-    edits->addWidget(FWidth);
-    edits->addWidget(new QLabel(QStringLiteral("x")));
-    edits->addWidget(FHeight);
-    edits->addWidget(FPixel);
-    edits->addWidget(FFit);
-    edits->addStretch();
-    left->addLayout(edits);
     FDateStamp = new QCheckBox(QStringLiteral("Datum ins Bild einblenden?"));
     FReplace = new QCheckBox(QStringLiteral("Originalbild ersetzen?"));
     FAutoName = new QCheckBox(QStringLiteral("Dateiname automatisch"));
@@ -73,31 +64,50 @@ TCropPage::TCropPage(TPictureDisplay& display, QWidget* parent) : QWidget(parent
     FDate = new QDateEdit;
     FDate->setCalendarPopup(true);
     FDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    left->addWidget(FDateStamp);
-    left->addWidget(FReplace);
-    left->addWidget(FAutoName);
+    FSave = new QPushButton(QStringLiteral("&Ausschnitt speichern"));
+    FSave->setObjectName(QStringLiteral("ButtonSaveCropped"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(FFormat);
+    left->addWidget(group);
+    auto* edits = new QHBoxLayout;
+    edits->addWidget(FWidth);
+    edits->addWidget(new QLabel(QStringLiteral("x")));
+    edits->addWidget(FHeight);
+    edits->addStretch();
+    left->addLayout(edits);
+    auto* editBoxes = new QHBoxLayout;
+    editBoxes->addWidget(FPixel);
+    editBoxes->addWidget(FFit);
+    editBoxes->addStretch();
+    left->addLayout(editBoxes);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(FDateStamp);
+    right->addWidget(FReplace);
+    right->addWidget(FAutoName);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(FOrigDate);
     dateRow->addWidget(FDate);
     dateRow->addStretch();
-    left->addLayout(dateRow);
-    FSave = new QPushButton(QStringLiteral("&Ausschnitt speichern"));
-    FSave->setObjectName(QStringLiteral("ButtonSaveCropped"));
-    left->addWidget(FSave);
+    right->addLayout(dateRow);
+    right->addWidget(FSave);
+    right->addStretch();
+    auto* controls = new QHBoxLayout;
+    controls->addLayout(left);
+    controls->addLayout(right);
+    controls->addStretch();
+
+    FPreview = new TCropPreview(FFrame);
     FSourceLabel = new QLabel;
     FTargetLabel = new QLabel;
     FSelectionLabel = new QLabel;
-    left->addWidget(FSourceLabel);
-    left->addWidget(FTargetLabel);
-    left->addWidget(FSelectionLabel);
-    left->addStretch();
-    top->addLayout(left);
-    FPreview = new TCropPreview(FFrame);
-    auto* previewPanel = new QVBoxLayout;
-    previewPanel->setContentsMargins(6, 6, 6, 6);
-    previewPanel->addWidget(FPreview);
-    top->addLayout(previewPanel, 1);
-    setLayout(top);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(controls);
+    for (QLabel* label : {FSourceLabel, FTargetLabel, FSelectionLabel})
+        page->addWidget(label);
+    page->addWidget(FPreview, 1);
 
     FFrame.OnSelected = [this] {
         UpdateCropPreview();
@@ -107,8 +117,14 @@ TCropPage::TCropPage(TPictureDisplay& display, QWidget* parent) : QWidget(parent
     };
     RestoreSettings();
 
-    connect(FFormat, &QComboBox::activated, this, [this] { FormatChanged(); });
-    connect(FFormat->lineEdit(), &QLineEdit::editingFinished, this, [this] { FormatChanged(); });
+    // Only a changed entry counts: leaving the box (say for "Ausschnitt speichern") must not
+    // reset the frame the user has just drawn.
+    const auto entryChanged = [this] {
+        if (FFormat->currentText() != FAppliedEntry)
+            FormatChanged();
+    };
+    connect(FFormat, &QComboBox::activated, this, entryChanged);
+    connect(FFormat->lineEdit(), &QLineEdit::editingFinished, this, entryChanged);
     for (QLineEdit* e : {FWidth, FHeight})
         connect(e, &QLineEdit::textEdited, this, [this] {
             ApplyTargetFormat();
@@ -148,6 +164,7 @@ void TCropPage::RestoreSettings() {
         FFormat->setCurrentIndex(y == 1 ? entries.size() - 2 : y == 2 ? entries.size() - 1 : 0);
     const TFormatEntry e = ParseFormatEntry(FFormat->currentText(), FTarget.FormatProp);
     FFit->setEnabled(e.fitEnabled);
+    FAppliedEntry = FFormat->currentText();
     FRestoring = false;
 }
 
@@ -197,6 +214,7 @@ QDate TCropPage::ChosenDate() const {
 void TCropPage::FormatChanged() {
     if (FRestoring)
         return;
+    FAppliedEntry = FFormat->currentText();
     const TFormatEntry e = ParseFormatEntry(FFormat->currentText(), FTarget.FormatProp);
     FTarget.FormatProp = e.prop;
     if (e.kind == TFormatEntry::fe_Malformed)
@@ -234,10 +252,11 @@ void TCropPage::RecalcTargetSize() {
 
 void TCropPage::LayoutPreview() {
     const QImage& picture = FDisplay.Bitmap();
-    // The result is shown beside the picture (no full screen takes it here).
-    const QSize preview = CropPreviewSize(FPreview->size(), picture.size(), true);
-    FFrame.setBoundsRect({0, 0, preview.width(), preview.height()});
-    FPreview->SetPictures(&picture, preview, &FResult);
+    const bool beside = !ResultOnFullScreen();
+    const QSize preview = CropPreviewSize(FPreview->PaintArea(), picture.size(), beside);
+    const int m = TCropPreview::kHandleMargin;
+    FFrame.setBoundsRect({m, m, m + preview.width(), m + preview.height()});
+    FPreview->SetPictures(&picture, preview, beside ? &FResult : nullptr);
     FSourceLabel->setText(lumo::SourceLabel(preview));
 }
 
@@ -257,6 +276,8 @@ void TCropPage::UpdateCropPreview() {
         StampDate(FResult, FDisplay.DateText(), FTarget.TargetFmt.y());
     FSelectionLabel->setText(lumo::SelectionLabel(part.size(), picture.size()));
     FPreview->update();
+    if (ResultOnFullScreen() && FShowOnFullScreen)
+        FShowOnFullScreen(FResult);
 }
 
 void TCropPage::OrientationClicked() {
@@ -301,6 +322,11 @@ void TCropPage::PictureEdited() {
 
 void TCropPage::SetFrameVisible(bool visible) {
     FPreview->setVisible(visible);
+}
+
+void TCropPage::SetFullScreen(std::function<bool()> exists, std::function<void(const QImage&)> show) {
+    FFullScreenExists = std::move(exists);
+    FShowOnFullScreen = std::move(show);
 }
 
 void TCropPage::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,9 @@ public:
     bool SetOrigDate() const;
     QDate ChosenDate() const;
     void SetFrameVisible(bool visible);
+    // While the full screen exists the result is shown there (`show`) instead of beside the
+    // preview, which then takes the page's whole width.
+    void SetFullScreen(std::function<bool()> exists, std::function<void(const QImage&)> show);
     QPushButton* SaveButton() const { return FSave; }
 
     // For tests and the window check.
@@ -60,7 +64,7 @@ public:
     QLineEdit* WidthEdit() const { return FWidth; }
     QLineEdit* HeightEdit() const { return FHeight; }
 
-    // ComboBoxTarFormatChange.
+    // ComboBoxTarFormatChange: applies the entry's text.
     void FormatChanged();
     // UpdateCropPreview.
     void UpdateCropPreview();
@@ -74,6 +78,7 @@ private:
     void ApplyTargetFormat();
     void RecalcTargetSize();
     void LayoutPreview();
+    bool ResultOnFullScreen() const { return FFullScreenExists && FFullScreenExists(); }
     void OrientationClicked();
     void Adapt();
     void RestoreSettings();
@@ -84,6 +89,7 @@ private:
     QImage FResult;
     bool FFormatAdapted = false;
     bool FRestoring = false;
+    QString FAppliedEntry; // the format entry's text last applied
     bool FAdapting = false;
     QComboBox* FFormat = nullptr;
     QRadioButton* FOrientation[3] = {};
@@ -101,6 +107,8 @@ private:
     QLabel* FTargetLabel = nullptr;
     QLabel* FSelectionLabel = nullptr;
     TCropPreview* FPreview = nullptr;
+    std::function<bool()> FFullScreenExists;
+    std::function<void(const QImage&)> FShowOnFullScreen;
 };
 
 } // namespace lumo

@@ -22,6 +22,10 @@ void TCropPreview::SetPictures(const QImage* picture, QSize preview, const QImag
     update();
 }
 
+QSize TCropPreview::PaintArea() const {
+    return (size() - QSize(2 * kHandleMargin, 2 * kHandleMargin)).expandedTo(QSize(0, 0));
+}
+
 void TCropPreview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!FPicture || FPicture->width() < 2 || FPreview.isEmpty()) {
@@ -29,12 +33,13 @@ void TCropPreview::paintEvent(QPaintEvent*) {
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), FPreview), *FPicture);
+    const QPoint origin(kHandleMargin, kHandleMargin);
+    p.drawImage(QRect(origin, FPreview), *FPicture);
     if (FResult && !FResult->isNull() && FPicture->height() > 0) {
         // The result at the preview's scale, right-aligned.
         const double f = double(FPreview.height()) / FPicture->height();
         const QSize s(qRound(FResult->width() * f), qRound(FResult->height() * f));
-        p.drawImage(QRect(QPoint(width() - s.width(), 0), s), *FResult);
+        p.drawImage(QRect(QPoint(width() - kHandleMargin - s.width(), kHandleMargin), s), *FResult);
     }
     DrawCropFrame(p, FFrame);
 }

@@ -19,6 +19,10 @@ public:
     // The picture, the preview size it is drawn in, and the result (null: none beside it).
     void SetPictures(const QImage* picture, QSize preview, const QImage* result);
     QSize PreviewSize() const { return FPreview; }
+    // The handles reach this far beyond the picture, so the picture keeps that margin.
+    static constexpr int kHandleMargin = 6;
+    // Where the picture and the result may go: the widget less the handles' margin.
+    QSize PaintArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -115,6 +115,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FFullScreen = new TFullScreenLink(*this, *FDisplay, *FBrowse, FFileCommands, this);
     FFullScreen->SetCommand(FActions->FullScreen);
     connect(FFullScreen, &TFullScreenLink::ExistsChanged, this, &TForm1::ScheduleCommandStates);
+    connect(FFullScreen, &TFullScreenLink::ExistsChanged, this, [this] {
+        if (FLayout->Pages()->currentIndex() == TMainLayout::pgFormat)
+            FCropPage->PictureEdited(); // the result moves between the page and the full screen
+    });
     FJpgQuality = std::make_unique<TJpgQuality>();
     auto* exifPage = new TExifPage;
     FLayout->AddPage(TMainLayout::pgExif, exifPage);
@@ -123,9 +127,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         [this] { return FAlbums->AlbumFolder(); }, this);
     FCropPage = new TCropPage(*FDisplay);
     FLayout->AddPage(TMainLayout::pgFormat, FCropPage);
-    FLayout->AddPage(TMainLayout::pgFormat, FExifEditing->MakeScanTextsBox(nullptr));
+    FLayout->AddPage(TMainLayout::pgFormat, FExifEditing->MakeScanTextsBox(nullptr), 0);
     FQualityBox = new TJpgQualityBox;
-    FLayout->AddPage(TMainLayout::pgFormat, FQualityBox);
+    FLayout->AddPage(TMainLayout::pgFormat, FQualityBox, 0);
     FJpgQuality->SetOnQualityChanged([this](int quality) { FQualityBox->SetQuality(quality); });
     FCropCommands = new TCropCommands(*FBrowse, *FDisplay, *FCropPage, *FJpgQuality, this);
     FCropCommands->SetAlbum(
@@ -138,6 +142,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
             return true;
         });
     FLayout->AddPage(TMainLayout::pgExtras, FCropCommands->MakeReduceBox(nullptr));
+    FCropPage->SetFullScreen([this] { return FFullScreen->Exists(); },
+                             [this](const QImage& result) { FFullScreen->ShowForeignPicture(result); });
     FEditing = new TPictureEditing(*FBrowse, *FDisplay, *FLayout->Display(), *FFullScreen, *FFileCommands,
                                    *FJpgQuality, this);
     resize(1200, 800);
@@ -500,6 +506,8 @@ void TForm1::PageChanged(int page) {
     FPrinting->PageShown(page);
     if (page == TMainLayout::pgFormat)
         FCropPage->PageShown();
+    else
+        FFullScreen->updateFullForm(false); // the crop result gives way to the picture again
     if (page != TMainLayout::pgLabels && FBrowse->GridCurrent() >= 0)
         FDisplay->ShowPicture(FBrowse->PicList(), FBrowse->GridCurrent());
 }

@@ -344,8 +344,8 @@ void TMainLayout::SetFormatPageAvailable(bool available) {
     FPages->setTabVisible(pgFormat, available);
 }
 
-void TMainLayout::AddPage(TPage page, QWidget* content) {
-    FPageLayouts[page]->addWidget(content, 1);
+void TMainLayout::AddPage(TPage page, QWidget* content, int stretch) {
+    FPageLayouts[page]->addWidget(content, stretch);
 }
 
 void TMainLayout::SetOverviewPageAvailable(bool available) {

@@ -62,7 +62,7 @@ public:
     // The page "Übersicht" is offered only for folders of videos.
     void SetOverviewPageAvailable(bool available);
     // Puts a feature's widget onto one of the pages.
-    void AddPage(TPage page, QWidget* content);
+    void AddPage(TPage page, QWidget* content, int stretch = 1);
     // The grid column keeps whole rows of cells.
     void FitGridHeight();
 

@@ -162,6 +162,19 @@ void TFullScreenLink::updateFullForm(bool ever) {
     }
 }
 
+void TFullScreenLink::ShowForeignPicture(const QImage& picture) {
+    if (!Visible() || picture.isNull())
+        return;
+    TFullScreenPicture p;
+    p.bitmap = picture.convertToFormat(QImage::Format_RGB32);
+    p.pictureSize = picture.size();
+    TFullScreenController& c = FForm->Controller();
+    c.SetScreenAnimationEnabled(false);
+    c.UpdatePict(p);
+    FLastName.clear();
+    FLastVersion = {};
+}
+
 void TFullScreenLink::FullPixelsWanted() {
     // Only for the picture the full screen shows, not for one the display moves on to.
     if (FForm && FDisplay.FileName() == FLastName && FDisplay.ShownFileName() == FLastName)

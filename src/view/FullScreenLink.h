@@ -39,6 +39,10 @@ public:
     // since) or, with `ever`, the one shown anyway; a fuller decode of the same picture only
     // gives the full screen more pixels and keeps its view. Nothing without a window.
     void updateFullForm(bool ever);
+    // A picture that is not the main window's (the crop result of the page "Formatieren,
+    // Scannen"): shown as it is on a visible full screen; the next updateFullForm pushes the
+    // main window's picture again.
+    void ShowForeignPicture(const QImage& picture);
     // "Vollbild auf diesem Monitor zeigen": the full screen goes to the main window's monitor
     // (the first, else the second) and comes to the front.
     void VollbildaufanderemMonitorzeigen1Click();
