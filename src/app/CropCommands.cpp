@@ -71,6 +71,12 @@ std::optional<QString> TCropCommands::CropTargetName(bool& replacing) {
     return name;
 }
 
+TCropPixels TCropCommands::CropPixels() const {
+    // A picture turned in memory and not stored yet is upright; otherwise the display holds
+    // the file's pixels as stored, to which its orientation tag still applies.
+    return FDisplay.PictureModified() ? cp_Upright : cp_AsStored;
+}
+
 QString TCropCommands::SaveCropped() {
     const QString current = FDisplay.FileName();
     if (current.isEmpty() || !FDisplay.HasPicture())
@@ -86,7 +92,7 @@ QString TCropCommands::SaveCropped() {
         return {};
     TEditStoreResult r;
     try {
-        r = StoreCrop(FPage.Result(), *target, current, FPage.ExactSize(),
+        r = StoreCrop(FPage.Result(), *target, current, CropPixels(), FPage.ExactSize(),
                       [this] { return FQuality.AskJpgQuality(); });
     } catch (const ELumoError& e) {
         MsgBox().ErrInfo(e.Message());
@@ -145,7 +151,7 @@ QString TCropCommands::ReduceResolution(const QString& percentText) {
     const QImage reduced = ScaledToPercent(FDisplay.Bitmap(), p);
     TEditStoreResult r;
     try {
-        r = StoreReduced(reduced, target, current, [this] { return FQuality.AskJpgQuality(); });
+        r = StoreReduced(reduced, target, current, CropPixels(), [this] { return FQuality.AskJpgQuality(); });
     } catch (const ELumoError& e) {
         MsgBox().ErrInfo(e.Message());
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/CropStore.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -40,6 +42,7 @@ public:
 
 private:
     std::optional<QString> CropTargetName(bool& replacing);
+    TCropPixels CropPixels() const;
 
     TBrowseController& FBrowse;
     TPictureDisplay& FDisplay;

@@ -19,7 +19,7 @@ QString CropFormatUnsupportedText(const QString& extension) {
 namespace {
 
 TEditStoreResult WriteJpeg(const QImage& picture, const QString& target, const QString& source,
-                           const TEditedPictureStore::TQualityQuestion& askQuality) {
+                           TCropPixels pixels, const TEditedPictureStore::TQualityQuestion& askQuality) {
     TEditStoreResult result;
     const std::optional<int> quality = askQuality ? askQuality() : std::optional<int>(95);
     if (!quality) {
@@ -29,7 +29,8 @@ TEditStoreResult WriteJpeg(const QImage& picture, const QString& target, const Q
     TExifDataEx record;
     if (GetPictType(source) == pf_jpg)
         record.LoadFromFile(source);
-    result.notes = SaveJpegWithExif(target, picture, record, *quality);
+    const int orientation = pixels == cp_AsStored && record.Orientation() >= 1 ? record.Orientation() : 1;
+    result.notes = SaveJpegWithExif(target, picture, record, *quality, orientation);
     result.path = target;
     return result;
 }
@@ -49,7 +50,8 @@ QByteArray EncodeBmp24(const QImage& picture) {
 } // namespace
 
 TEditStoreResult StoreCrop(const QImage& result, const QString& target, const QString& source,
-                           QSize exactSize, const TEditedPictureStore::TQualityQuestion& askQuality) {
+                           TCropPixels pixels, QSize exactSize,
+                           const TEditedPictureStore::TQualityQuestion& askQuality) {
     const TPictureFormat type = GetPictType(target);
     TEditStoreResult r;
     if (exactSize.isValid() && !exactSize.isEmpty()) {
@@ -62,7 +64,7 @@ TEditStoreResult StoreCrop(const QImage& result, const QString& target, const QS
                                  ? result
                                  : result.scaled(exactSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (type == pf_jpg)
-            return WriteJpeg(exact, target, source, askQuality);
+            return WriteJpeg(exact, target, source, pixels, askQuality);
         TPictureSaveOptions options;
         if (type == pf_gif)
             options.gifBitsPerPixel = GifBitsPerPixel(source);
@@ -72,7 +74,7 @@ TEditStoreResult StoreCrop(const QImage& result, const QString& target, const QS
     }
     switch (type) {
     case pf_jpg:
-        return WriteJpeg(result, target, source, askQuality);
+        return WriteJpeg(result, target, source, pixels, askQuality);
     case pf_bmp:
         WritePictureFile(target, EncodeBmp24(result));
         break;
@@ -93,8 +95,8 @@ TEditStoreResult StoreCrop(const QImage& result, const QString& target, const QS
 }
 
 TEditStoreResult StoreReduced(const QImage& reduced, const QString& target, const QString& source,
-                              const TEditedPictureStore::TQualityQuestion& askQuality) {
-    return WriteJpeg(reduced, target, source, askQuality);
+                              TCropPixels pixels, const TEditedPictureStore::TQualityQuestion& askQuality) {
+    return WriteJpeg(reduced, target, source, pixels, askQuality);
 }
 
 } // namespace lumo

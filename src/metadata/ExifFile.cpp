@@ -29,8 +29,8 @@ std::function<void(const QString&)>& AfterStoreHook() {
 void WriteWholeFile(const QString& path, const QByteArray& data) {
     QString error;
     if (!WriteFileAtomically(path, data, &error))
-        throw ELumoError(
-            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(NativePath(path), error));
+        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                             .arg(NativePath(path), error));
 }
 
 // A small JPEG of the picture within `box`, for IFD1.
@@ -98,9 +98,11 @@ QString ExifDateText(const QString& path, TExifDateSource source, bool withSepar
     const auto date = ReadExifDate(path, source);
     if (!date)
         return {};
-    const bool midnight = date->time().hour() == 0 && date->time().minute() == 0 && date->time().second() == 0;
+    const bool midnight =
+        date->time().hour() == 0 && date->time().minute() == 0 && date->time().second() == 0;
     if (withSeparators)
-        return date->toString(midnight ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return date->toString(midnight ? QStringLiteral("dd.MM.yyyy")
+                                       : QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     return date->toString(midnight ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyyMMdd_hhmmss"));
 }
 
@@ -169,9 +171,10 @@ QStringList StoreExif(const QString& path, TExifDataEx& record) {
         result = WriteExifIntoJpeg(original, record, TThumbnailRule::MayGiveUp);
         WriteWholeFile(path, result.jpeg);
         NotifyPictureStored(path);
-        throw EMetadataDropped(QStringLiteral("Die Metadaten von \"%1\" konnten nicht geschrieben werden (%2). Das Bild "
-                                              "wurde ohne Metadaten gespeichert; verloren sind %3.")
-                                   .arg(NativePath(path), e.Message(), lost));
+        throw EMetadataDropped(
+            QStringLiteral("Die Metadaten von \"%1\" konnten nicht geschrieben werden (%2). Das Bild "
+                           "wurde ohne Metadaten gespeichert; verloren sind %3.")
+                .arg(NativePath(path), e.Message(), lost));
     } catch (const ELumoError& e) {
         throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
@@ -182,7 +185,8 @@ QStringList StoreExif(const QString& path, TExifDataEx& record) {
 
 void SetPictureRating(const QString& path, int stars) {
     if (GetPictType(path) != pf_jpg) {
-        MsgBox().Info(QStringLiteral("Für dieses Bildformat ist das Speichern des Ratings nicht vorgesehen."));
+        MsgBox().Info(
+            QStringLiteral("Für dieses Bildformat ist das Speichern des Ratings nicht vorgesehen."));
         return;
     }
     TExifDataEx record;
@@ -194,7 +198,8 @@ void SetPictureRating(const QString& path, int stars) {
 
 void SetCameraModel(const QString& path, const QString& model) {
     if (GetPictType(path) != pf_jpg) {
-        MsgBox().Info(QStringLiteral("Für dieses Bildformat ist das Speichern des Kameramodells nicht vorgesehen."));
+        MsgBox().Info(
+            QStringLiteral("Für dieses Bildformat ist das Speichern des Kameramodells nicht vorgesehen."));
         return;
     }
     TExifDataEx record;
@@ -204,10 +209,11 @@ void SetCameraModel(const QString& path, const QString& model) {
     ShowNotes(path, StoreExif(path, record));
 }
 
-QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& source, int quality) {
+QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& source,
+                             int quality, int orientation) {
     const QByteArray encoded = EncodeJpeg(picture.convertToFormat(QImage::Format_RGB32), quality);
     TExifDataEx record = source;
-    record.SetOrientation(1); // the pixels are upright now
+    record.SetOrientation(orientation);
     record.RemoveThumbnail();
     record.SetThumbnail(MakeThumbnailJpeg(picture, QSize(160, 120)));
     SetSoftwareEntry(record);

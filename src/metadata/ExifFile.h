@@ -57,10 +57,11 @@ void SetPictureRating(const QString& path, int stars);
 void SetCameraModel(const QString& path, const QString& model);
 
 // Encodes an edited picture as a new baseline JPEG at `quality` 1..100 with the record's
-// metadata (its maker note kept), Orientation 1, a new embedded thumbnail within 160 x 120
-// and the Software entry. Returns what was given up so that the texts fit.
-[[nodiscard]] QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& record,
-                                           int quality);
+// metadata (its maker note kept), the orientation tag the pixels need (1: they are upright),
+// a new embedded thumbnail within 160 x 120 and the Software entry. Returns what was given up
+// so that the texts fit.
+[[nodiscard]] QStringList SaveJpegWithExif(const QString& path, const QImage& picture,
+                                           const TExifDataEx& record, int quality, int orientation = 1);
 // Writes a JPEG stream whose compressed data was turned without decoding (see
 // TurnJpegLosslessly) into `path`: `record`, loaded from the file before the turn, goes in
 // with Orientation 1, a new embedded thumbnail within 160 x 160 made from the turned data

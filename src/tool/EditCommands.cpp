@@ -169,8 +169,8 @@ int RunCrop(const QStringList& raw) {
         }
         const QSize exact =
             target.PixelSized(controls) ? QSize(target.TargetFmt.x(), target.TargetFmt.y()) : QSize();
-        const TEditStoreResult r =
-            StoreCrop(result, to, file, exact, [quality] { return std::optional<int>(quality); });
+        const TEditStoreResult r = StoreCrop(result, to, file, cp_AsStored, exact,
+                                             [quality] { return std::optional<int>(quality); });
         if (r.kind == TEditStoreResult::es_Unsupported) {
             PrintError(NativePath(to) + QStringLiteral(": ") + r.message);
             return kExitFailed;

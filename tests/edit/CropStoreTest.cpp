@@ -179,7 +179,7 @@ TEST(CropStore, ACropCarriesTheSourceMetadata) {
 
     const QString target = UniqueCropName(dir.filePath(QStringLiteral("20040425_171014.jpg")));
     int asked = 0;
-    const TEditStoreResult r = StoreCrop(crop.result, target, file, {}, Answer(90, &asked));
+    const TEditStoreResult r = StoreCrop(crop.result, target, file, cp_AsStored, {}, Answer(90, &asked));
     ASSERT_EQ(r.kind, TEditStoreResult::es_Stored);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(FileSize(target), QSize(1984, 1373));
@@ -210,6 +210,48 @@ TEST(CropStore, ACropCarriesTheSourceMetadata) {
               dir.filePath(QStringLiteral("20040425_171014_00.jpg")));
 }
 
+// A crop of the stored pixels of a sideways camera picture keeps its orientation tag, so
+// every viewer turns the crop as it turns the source; a crop of a picture turned upright in
+// memory is upright itself.
+TEST(CropStore, TheOrientationTagFollowsWhereThePixelsCameFrom) {
+    const QString source = RealFile(QStringLiteral("jpeg_orientation/orientation_landscape_6.jpg"));
+    if (source.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString file = CopyInto(dir.path(), source);
+    const QImage stored = DecodeJpegFile(file).image;
+    ASSERT_EQ(stored.size(), QSize(450, 600));
+    const struct {
+        TCropPixels pixels;
+        QSize exact;
+        int orientation;
+    } cases[] = {
+        {cp_AsStored, {}, 6},
+        {cp_AsStored, QSize(300, 400), 6},
+        {cp_Upright, {}, 1},
+        {cp_Upright, QSize(300, 400), 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString target = dir.filePath(QStringLiteral("crop%1.jpg").arg(n++));
+        ASSERT_EQ(StoreCrop(stored.copy(0, 0, 450, 500), target, file, c.pixels, c.exact, Answer(90)).kind,
+                  TEditStoreResult::es_Stored);
+        EXPECT_EQ(Read(target, {QStringLiteral("n"), QStringLiteral("Orientation")})
+                      .value(QStringLiteral("Orientation"))
+                      .toInt(),
+                  c.orientation)
+            << target.toStdString();
+        EXPECT_EQ(FileSize(target), c.exact.isValid() ? c.exact : QSize(450, 500));
+    }
+    const QString reduced = dir.filePath(QStringLiteral("reduced.jpg"));
+    ASSERT_EQ(StoreReduced(ScaledToPercent(stored, 50), reduced, file, cp_AsStored, Answer(90)).kind,
+              TEditStoreResult::es_Stored);
+    EXPECT_EQ(Read(reduced, {QStringLiteral("n"), QStringLiteral("Orientation")})
+                  .value(QStringLiteral("Orientation"))
+                  .toInt(),
+              6);
+}
+
 TEST(CropStore, PixelExactStoresTheExactSize) {
     const QString source = RealFile(QString::fromLatin1(kCamera));
     if (source.isEmpty())
@@ -225,17 +267,17 @@ TEST(CropStore, PixelExactStoresTheExactSize) {
     const QImage square = picture.copy(0, 0, 800, 800);
     for (const QImage& part : {crop.result, square}) {
         const QString target = dir.filePath(QStringLiteral("exact.jpg"));
-        const TEditStoreResult r = StoreCrop(part, target, file, exact, Answer(85));
+        const TEditStoreResult r = StoreCrop(part, target, file, cp_AsStored, exact, Answer(85));
         ASSERT_EQ(r.kind, TEditStoreResult::es_Stored);
         EXPECT_EQ(FileSize(target), QSize(1920, 1080));
     }
     // other types by the writers by type
     const TEditStoreResult png =
-        StoreCrop(square, dir.filePath(QStringLiteral("exact.PNG")), file, exact, Answer(85));
+        StoreCrop(square, dir.filePath(QStringLiteral("exact.PNG")), file, cp_AsStored, exact, Answer(85));
     ASSERT_EQ(png.kind, TEditStoreResult::es_Stored);
     EXPECT_EQ(FileSize(png.path), QSize(1920, 1080));
     const TEditStoreResult tif =
-        StoreCrop(square, dir.filePath(QStringLiteral("exact.tif")), file, exact, Answer(85));
+        StoreCrop(square, dir.filePath(QStringLiteral("exact.tif")), file, cp_AsStored, exact, Answer(85));
     EXPECT_EQ(tif.kind, TEditStoreResult::es_Unsupported);
     EXPECT_EQ(tif.message, QStringLiteral("Das Speichern im Format .tif wird derzeit nicht unterstützt."));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("exact.tif"))));
@@ -248,13 +290,13 @@ TEST(CropStore, TypesWithoutPixelExactness) {
     const QString source = dir.filePath(QStringLiteral("source.bmp"));
     // a PNG is only written pixel-exact
     const TEditStoreResult png =
-        StoreCrop(result, dir.filePath(QStringLiteral("crop.png")), source, {}, Answer(90));
+        StoreCrop(result, dir.filePath(QStringLiteral("crop.png")), source, cp_AsStored, {}, Answer(90));
     EXPECT_EQ(png.kind, TEditStoreResult::es_Unsupported);
     EXPECT_EQ(png.message, QStringLiteral("Format .png wird derzeit nicht unterstützt."));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("crop.png"))));
     // a BMP gets 24 bits per pixel
     const QString bmp = dir.filePath(QStringLiteral("crop.bmp"));
-    ASSERT_EQ(StoreCrop(result, bmp, source, {}, Answer(90)).kind, TEditStoreResult::es_Stored);
+    ASSERT_EQ(StoreCrop(result, bmp, source, cp_AsStored, {}, Answer(90)).kind, TEditStoreResult::es_Stored);
     const QByteArray data = ReadAll(bmp);
     ASSERT_GT(data.size(), 30);
     EXPECT_EQ(uchar(data[28]), 24);
@@ -262,11 +304,12 @@ TEST(CropStore, TypesWithoutPixelExactness) {
     EXPECT_EQ(QImage(bmp).pixelColor(5, 5), QColor(200, 30, 30));
     // a GIF
     const QString gif = dir.filePath(QStringLiteral("crop.gif"));
-    ASSERT_EQ(StoreCrop(result, gif, source, {}, Answer(90)).kind, TEditStoreResult::es_Stored);
+    ASSERT_EQ(StoreCrop(result, gif, source, cp_AsStored, {}, Answer(90)).kind, TEditStoreResult::es_Stored);
     EXPECT_EQ(FileSize(gif), QSize(120, 80));
     // a cancelled quality question writes nothing
     const QString jpg = dir.filePath(QStringLiteral("crop.jpg"));
-    EXPECT_EQ(StoreCrop(result, jpg, source, {}, Answer(std::nullopt)).kind, TEditStoreResult::es_Cancelled);
+    EXPECT_EQ(StoreCrop(result, jpg, source, cp_AsStored, {}, Answer(std::nullopt)).kind,
+              TEditStoreResult::es_Cancelled);
     EXPECT_FALSE(QFile::exists(jpg));
 }
 
@@ -281,7 +324,7 @@ TEST(CropStore, LoweredResolution) {
     const QImage picture = DecodeJpegFile(file).image;
     const QString target = UniqueReducedName(file);
     EXPECT_EQ(QFileInfo(target).fileName(), QStringLiteral("olympus_c720uz00.jpg"));
-    ASSERT_EQ(StoreReduced(ScaledToPercent(picture, 60), target, file, Answer(90)).kind,
+    ASSERT_EQ(StoreReduced(ScaledToPercent(picture, 60), target, file, cp_AsStored, Answer(90)).kind,
               TEditStoreResult::es_Stored);
     EXPECT_EQ(FileSize(target), QSize(1190, 893));
     const QVariantMap after = Read(target, {QStringLiteral("Make"), QStringLiteral("Software")});
