@@ -37,7 +37,8 @@ void PaintHistogram(QPainter& p, const QSize& box, const THistogram& h, TColorCh
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(QPoint(0, 0), box), kGround);
-    const int colourScale = std::max({h.FMaxIntensity[ch_red], h.FMaxIntensity[ch_green], h.FMaxIntensity[ch_blue]});
+    const int colourScale =
+        std::max({h.FMaxIntensity[ch_red], h.FMaxIntensity[ch_green], h.FMaxIntensity[ch_blue]});
     if (front != ch_total)
         for (int c = ch_red; c <= ch_blue; ++c)
             if (c != front)

@@ -1,5 +1,6 @@
-#include "edit/AdjustmentPainting.h"
 #include "edit/GradationCurve.h"
+
+#include "edit/AdjustmentPainting.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,7 +13,8 @@ namespace {
 
 using TPoints = TGradationCurve::TKeyPoints;
 
-const TPoints kStraight = {QPoint(0, 0), QPoint(64, 64), QPoint(128, 128), QPoint(192, 192), QPoint(255, 255)};
+const TPoints kStraight = {QPoint(0, 0), QPoint(64, 64), QPoint(128, 128), QPoint(192, 192),
+                           QPoint(255, 255)};
 
 } // namespace
 
