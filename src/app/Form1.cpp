@@ -16,9 +16,11 @@
 #include "app/FormCopyPhotos.h"
 #include "app/InstanceProtocol.h"
 #include "app/JpgQualityBox.h"
+#include "app/AdjustToolbar.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "app/MainOptions.h"
+#include "app/PictureAdjusting.h"
 #include "app/MainSlideShow.h"
 #include "app/PictureEditing.h"
 #include "app/PrintingPages.h"
@@ -146,6 +148,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                              [this](const QImage& result) { FFullScreen->ShowForeignPicture(result); });
     FEditing = new TPictureEditing(*FBrowse, *FDisplay, *FLayout->Display(), *FFullScreen, *FFileCommands,
                                    *FJpgQuality, this);
+    FAdjusting = new TPictureAdjusting(*FDisplay, this);
+    FAdjusting->SetFullScreenHooks([this] { FFullScreen->updateFullForm(true); },
+                                   [this] { return FFullScreen->SlideShowPlaying(); });
+    FLayout->AddToolbar(TMainLayout::pgDisplay, new TAdjustToolbar(*FAdjusting, FActions->SavePicture));
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -400,6 +406,11 @@ void TForm1::ConnectCommands() {
     FSlideShow =
         new TMainSlideShow(*FBrowse, *FDisplay, *FFullScreen, *FLayout, FOptions->SlideTimer(), this);
     FSlideShow->SetAlbumFolder(FAlbums->AlbumFolder());
+    // The histogram rests while a show plays and catches up when it stops or pauses.
+    connect(&FSlideShow->Show(), &TSlideShow::StateChanged, FAdjusting, [this](TSlideShowState state) {
+        if (state != sl_playing)
+            FAdjusting->ComputeHistogram();
+    });
     connect(FAlbumOps, &TAlbumOperations::AlbumFolderChanged, FSlideShow, &TMainSlideShow::SetAlbumFolder);
     FAlbumOps->SetSlideShowRunning([this] { return FSlideShow->Show().State() != sl_stopped; });
     FOptions->SetSound(

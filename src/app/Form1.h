@@ -26,6 +26,7 @@ class TFormExp1A;
 class TFormCopyPhotos;
 class TMainActions;
 class TMainLayout;
+class TPictureAdjusting;
 class TMainOptions;
 class TMainSlideShow;
 class TPictureDisplay;
@@ -67,6 +68,7 @@ public:
     TJpgQualityBox& JpgQualityBox() { return *FQualityBox; }
     TCropPage& CropPage() { return *FCropPage; }
     TCropCommands& CropCommands() { return *FCropCommands; }
+    TPictureAdjusting& Adjusting() { return *FAdjusting; }
     // The JPEG quality question of this window, for every command that encodes a JPEG.
     TJpgQuality& JpgQuality() { return *FJpgQuality; }
     TMainSlideShow& SlideShow() { return *FSlideShow; }
@@ -132,6 +134,7 @@ private:
     TJpgQualityBox* FQualityBox = nullptr;
     TCropPage* FCropPage = nullptr;
     TCropCommands* FCropCommands = nullptr;
+    TPictureAdjusting* FAdjusting = nullptr;
     TFormExp1A* FFormExp1A = nullptr; // made on first use
     TMainSlideShow* FSlideShow = nullptr;
     TFormCopyPhotos* FFormCopyPhotos = nullptr; // made on first use

@@ -348,6 +348,10 @@ void TMainLayout::AddPage(TPage page, QWidget* content, int stretch) {
     FPageLayouts[page]->addWidget(content, stretch);
 }
 
+void TMainLayout::AddToolbar(TPage page, QWidget* bar) {
+    FPageLayouts[page]->insertWidget(0, bar);
+}
+
 void TMainLayout::SetOverviewPageAvailable(bool available) {
     FPages->setTabVisible(pgOverview, available);
     FPages->setTabEnabled(pgOverview, available);

@@ -63,6 +63,8 @@ public:
     void SetOverviewPageAvailable(bool available);
     // Puts a feature's widget onto one of the pages.
     void AddPage(TPage page, QWidget* content, int stretch = 1);
+    // Puts a row of buttons at the top of a page.
+    void AddToolbar(TPage page, QWidget* bar);
     // The grid column keeps whole rows of cells.
     void FitGridHeight();
 

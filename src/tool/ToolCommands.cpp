@@ -17,13 +17,15 @@ std::vector<TToolCommand> FullScreenCommands();
 std::vector<TToolCommand> SlideShowCommands();
 std::vector<TToolCommand> EditCommands();
 std::vector<TToolCommand> DateCommands();
+std::vector<TToolCommand> AdjustCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, EditCommands, FullScreenCommands,
-                           SlideShowCommands, SearchCommands, AlbumCommands, DateCommands, CopyCommands,
-                           ExportCommands, ImportCommands, PrintCommands, LabelCommands, FileTypeCommands})
+        for (auto group :
+             {MetadataCommands, CatalogueCommands, PictureCommands, EditCommands, AdjustCommands,
+              FullScreenCommands, SlideShowCommands, SearchCommands, AlbumCommands, DateCommands,
+              CopyCommands, ExportCommands, ImportCommands, PrintCommands, LabelCommands, FileTypeCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;
