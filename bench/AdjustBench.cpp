@@ -82,19 +82,24 @@ int main(int argc, char** argv) {
          [&] {
              (void)ComputeHistogram(picture, 1);
          }},
-        {"stretch (copy + stretch)",
+        {"memcpy + stretch in place",
          [&] {
-             QImage work = picture.copy();
+             std::memcpy(target.bits(), picture.constBits(), bytes);
+             StretchContrast(target, StretchLimits(h, ch_total));
+         }},
+        {"stretch (into new pixels)",
+         [&] {
+             QImage work = picture; // shared with the unedited copy, as in the window
              StretchContrast(work, StretchLimits(h, ch_total));
          }},
         {"stretch per channel",
          [&] {
-             QImage work = picture.copy();
+             QImage work = picture;
              StretchContrast(work, StretchLimits(h, ch_red));
          }},
-        {"tone table sepia (copy + tone)",
+        {"tone table sepia (into new pixels)",
          [&] {
-             QImage work = picture.copy();
+             QImage work = picture;
              ConvertToMonochrome(work, 4, h.FMaxSignificantColorComponent[ch_red]);
          }},
         {"gradation (lookup into new)",
@@ -103,7 +108,7 @@ int main(int argc, char** argv) {
          }},
         {"window step: stretch + histogram",
          [&] {
-             QImage work = picture.copy();
+             QImage work = picture;
              StretchContrast(work, StretchLimits(h, ch_total));
              (void)ComputeHistogram(work, 1);
          }},

@@ -20,18 +20,36 @@ TIntensityArray CountIntensities(const QImage& bitmap) {
     const QImage source = bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32
                               ? bitmap
                               : bitmap.convertToFormat(QImage::Format_RGB32);
-    auto& red = counts[ch_red];
-    auto& green = counts[ch_green];
-    auto& blue = counts[ch_blue];
+    // Two sets of counts taken turn about, so that neighbouring pixels of the same level do
+    // not wait for each other's increment.
+    std::array<std::array<uint32_t, 256>, 6> part{};
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            ++red[(p >> 16) & 0xFF];
-            ++green[(p >> 8) & 0xFF];
-            ++blue[p & 0xFF];
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+            const uint32_t p = row[x], q = row[x + 1];
+            ++part[0][(p >> 16) & 0xFF];
+            ++part[1][(p >> 8) & 0xFF];
+            ++part[2][p & 0xFF];
+            ++part[3][(q >> 16) & 0xFF];
+            ++part[4][(q >> 8) & 0xFF];
+            ++part[5][q & 0xFF];
         }
+        if (x < width) {
+            const uint32_t p = row[x];
+            ++part[0][(p >> 16) & 0xFF];
+            ++part[1][(p >> 8) & 0xFF];
+            ++part[2][p & 0xFF];
+        }
+    }
+    auto& red = counts[ch_red];
+    auto& green = counts[ch_green];
+    auto& blue = counts[ch_blue];
+    for (int v = 0; v < 256; ++v) {
+        red[v] = part[0][v] + part[3][v];
+        green[v] = part[1][v] + part[4][v];
+        blue[v] = part[2][v] + part[5][v];
     }
     for (int v = 0; v < 256; ++v)
         counts[ch_total][v] = red[v] + green[v] + blue[v];

@@ -13,17 +13,30 @@ bool Is32Bit(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
 }
 
+// A bitmap shared with another (the unedited copy, say) is written into new pixels in the
+// same pass as it is read, rather than copied first and then changed.
+template <class TPixelMap> void MapPixels(QImage& bitmap, TPixelMap map) {
+    QImage source;
+    const bool shared = !bitmap.isDetached();
+    if (shared) {
+        source = bitmap;
+        bitmap = QImage(source.size(), source.format());
+    }
+    const int width = bitmap.width();
+    for (int y = 0; y < bitmap.height(); ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(bitmap.scanLine(y));
+        const auto* in = shared ? reinterpret_cast<const uint32_t*>(source.constScanLine(y)) : out;
+        for (int x = 0; x < width; ++x)
+            out[x] = map(in[x]);
+    }
+}
+
 // Per pixel: the colour bytes through three tables already shifted into place.
 void MapChannels(QImage& bitmap, const std::array<uint32_t, 256>& red, const std::array<uint32_t, 256>& green,
                  const std::array<uint32_t, 256>& blue) {
-    const int width = bitmap.width();
-    for (int y = 0; y < bitmap.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bitmap.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            row[x] = (p & 0xFF000000u) | red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF];
-        }
-    }
+    MapPixels(bitmap, [&](uint32_t p) {
+        return (p & 0xFF000000u) | red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF];
+    });
 }
 
 } // namespace
@@ -99,14 +112,9 @@ void ConvertToMonochrome(QImage& bitmap, int tone, int redBright) {
     std::array<uint32_t, 766> bySum{};
     for (int s = 0; s < 766; ++s)
         bySum[s] = levels[s / 3];
-    const int width = bitmap.width();
-    for (int y = 0; y < bitmap.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bitmap.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            row[x] = (p & 0xFF000000u) | bySum[((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)];
-        }
-    }
+    MapPixels(bitmap, [&](uint32_t p) {
+        return (p & 0xFF000000u) | bySum[((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)];
+    });
 }
 
 QImage ApplyGradation(const QImage& source, const std::array<int, 256>& table) {
