@@ -8,6 +8,7 @@
 #include "edit/AdjustmentPainting.h"
 #include "edit/ToneAdjustments.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,7 @@ namespace lumo {
 namespace {
 
 constexpr int kHistogramWidth = 258; // levels at 1..256, the bright limit drawn 2 further
-constexpr int kHistogramHeight = 48;
+constexpr int kHistogramHeight = 64;
 
 // The histogram: drawn from the adjusting state, clicks set the limits.
 class THistogramView : public QWidget {
@@ -63,15 +64,18 @@ QToolButton* MakeButton(QWidget* parent, const QString& caption, const QString& 
 TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWidget* parent)
     : QWidget(parent), FAdjusting(adjusting) {
     setObjectName(QStringLiteral("AdjustToolbar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    // Three short rows of buttons and sliders with the histogram beside them, so that the
+    // page stays usable when narrow.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
 
     if (save) {
         auto* saveButton = new QToolButton(this);
         saveButton->setDefaultAction(save);
         saveButton->setAutoRaise(true);
-        row->addWidget(saveButton);
+        grid->addWidget(saveButton, 0, 0);
     }
     FRevert = MakeButton(this, QStringLiteral("zurück"),
                          QStringLiteral("zurück zum (letzten) gespeicherten Stand"), "ButtonRevert");
@@ -93,10 +97,15 @@ TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWid
     FTone->setValue(adjusting.TonePosition());
     FTone->setFixedWidth(50);
     FTone->setToolTip(QStringLiteral("Farbtemperatur für s/w-Umwandlung (schwarz/weiß...sepia)"));
-    for (QWidget* w : {static_cast<QWidget*>(FRevert), static_cast<QWidget*>(FStretch),
-                       static_cast<QWidget*>(FContrast), static_cast<QWidget*>(FGradationButton),
-                       static_cast<QWidget*>(FMonochrome), static_cast<QWidget*>(FTone)})
-        row->addWidget(w);
+    grid->addWidget(FRevert, 0, 1);
+    grid->addWidget(FGradationButton, 0, 2);
+    grid->addWidget(FStretch, 1, 0);
+    grid->addWidget(FContrast, 1, 1, 1, 2);
+    grid->addWidget(FMonochrome, 2, 0);
+    auto* toneRow = new QHBoxLayout;
+    toneRow->setSpacing(2);
+    toneRow->addWidget(FTone);
+    grid->addLayout(toneRow, 2, 1, 1, 2);
 
     const QString colourHint = QStringLiteral("Diese Farbkurve im Vordergrund zeigen.\nKontrastverbesserung "
                                               "farbkanalweise (autom. Weißabgleich)");
@@ -113,11 +122,11 @@ TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWid
         connect(b, &QToolButton::clicked, this,
                 [this, c] { FAdjusting.SetColorChannelInForeGround(TColorChannel(c)); });
         FChannels[c] = b;
-        row->addWidget(b);
+        toneRow->addWidget(b);
     }
     FHistogram = new THistogramView(adjusting, this);
-    row->addWidget(FHistogram);
-    row->addStretch(1);
+    grid->addWidget(FHistogram, 0, 3, 3, 1, Qt::AlignTop);
+    grid->setColumnStretch(4, 1);
 
     connect(&adjusting, &TPictureAdjusting::HistogramChanged, FHistogram, qOverload<>(&QWidget::update));
     connect(FRevert, &QToolButton::clicked, this, [this] { Run([this] { FAdjusting.RevertToStored(); }); });
