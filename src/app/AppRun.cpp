@@ -68,6 +68,9 @@ int RunDesktopProgram(int argc, char** argv) {
     const TStartupDecision decision = SettleSingleInstance(channel, MsgBox(), parser.positionalArguments());
     if (!decision.startWindow)
         return 0;
+    // Taken from here on, so that a kill while the window is still being made (other starts
+    // already see this one listening) is held until the window can close with its saving.
+    TTerminationSignals termination;
 
     // The settings exist before the first window and are released (and so saved) after
     // the last one is gone.
@@ -96,7 +99,6 @@ int RunDesktopProgram(int argc, char** argv) {
                      &TForm1::HandleInstanceMessage);
 
     // A session end or a kill closes the window the way the user would, with all its saving.
-    TTerminationSignals termination;
     QObject::connect(&termination, &TTerminationSignals::TerminationRequested, form.get(), &QWidget::close);
 
     form->show();
