@@ -61,7 +61,8 @@ QToolButton* MakeButton(QWidget* parent, const QString& caption, const QString& 
 
 } // namespace
 
-TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWidget* parent)
+TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QAction* rotateFree,
+                               QWidget* parent)
     : QWidget(parent), FAdjusting(adjusting) {
     setObjectName(QStringLiteral("AdjustToolbar"));
     // Three short rows of buttons and sliders with the histogram beside them, so that the
@@ -71,12 +72,17 @@ TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWid
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(0);
 
-    if (save) {
-        auto* saveButton = new QToolButton(this);
-        saveButton->setDefaultAction(save);
-        saveButton->setAutoRaise(true);
-        grid->addWidget(saveButton, 0, 0);
-    }
+    // The main window's commands keep their enabled state and handler on the buttons.
+    const auto commandButton = [this, grid](QAction* command, int column) {
+        if (!command)
+            return;
+        auto* button = new QToolButton(this);
+        button->setDefaultAction(command);
+        button->setAutoRaise(true);
+        grid->addWidget(button, 0, column);
+    };
+    commandButton(save, 0);
+    commandButton(rotateFree, 3);
     FRevert = MakeButton(this, QStringLiteral("zurück"),
                          QStringLiteral("zurück zum (letzten) gespeicherten Stand"), "ButtonRevert");
     FStretch =
@@ -100,12 +106,12 @@ TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWid
     grid->addWidget(FRevert, 0, 1);
     grid->addWidget(FGradationButton, 0, 2);
     grid->addWidget(FStretch, 1, 0);
-    grid->addWidget(FContrast, 1, 1, 1, 2);
+    grid->addWidget(FContrast, 1, 1, 1, 3);
     grid->addWidget(FMonochrome, 2, 0);
     auto* toneRow = new QHBoxLayout;
     toneRow->setSpacing(2);
     toneRow->addWidget(FTone);
-    grid->addLayout(toneRow, 2, 1, 1, 2);
+    grid->addLayout(toneRow, 2, 1, 1, 3);
 
     const QString colourHint = QStringLiteral("Diese Farbkurve im Vordergrund zeigen.\nKontrastverbesserung "
                                               "farbkanalweise (autom. Weißabgleich)");
@@ -125,8 +131,8 @@ TAdjustToolbar::TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWid
         toneRow->addWidget(b);
     }
     FHistogram = new THistogramView(adjusting, this);
-    grid->addWidget(FHistogram, 0, 3, 3, 1, Qt::AlignTop);
-    grid->setColumnStretch(4, 1);
+    grid->addWidget(FHistogram, 0, 4, 3, 1, Qt::AlignTop);
+    grid->setColumnStretch(5, 1);
 
     connect(&adjusting, &TPictureAdjusting::HistogramChanged, FHistogram, qOverload<>(&QWidget::update));
     connect(FRevert, &QToolButton::clicked, this, [this] { Run([this] { FAdjusting.RevertToStored(); }); });

@@ -13,14 +13,15 @@ class TForm10;
 class TPictureAdjusting;
 
 // The row of tonal adjustments above the picture on "Anzeigen/Bearbeiten": "Bild
-// speichern", the return to the stored state, "Kontrast optimieren" with its slider,
-// "Gradationskurve", "s/w" with the tone slider, the four channel buttons and the histogram.
+// speichern", the return to the stored state, "Kontrast optimieren" with its slider, "Bild
+// drehen...", "Gradationskurve", "s/w" with the tone slider, the four channel buttons and the histogram.
 // It only forwards to TPictureAdjusting; the gradation window is made on first use.
 class TAdjustToolbar : public QWidget {
     Q_OBJECT
 public:
-    // `save` is the command "Bild speichern" of the main window.
-    TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QWidget* parent = nullptr);
+    // `save` and `rotateFree` are the main window's commands "Bild speichern" and "Bild drehen...".
+    TAdjustToolbar(TPictureAdjusting& adjusting, QAction* save, QAction* rotateFree,
+                   QWidget* parent = nullptr);
     ~TAdjustToolbar() override;
 
     QToolButton* RevertButton() const { return FRevert; }

@@ -8,6 +8,7 @@
 #include "albums/ClassAList.h"
 #include "albums/ExportFormats.h"
 #include "albums/FormExp1A.h"
+#include "app/AdjustToolbar.h"
 #include "app/CommandStates.h"
 #include "app/CropCommands.h"
 #include "app/CropPage.h"
@@ -16,12 +17,11 @@
 #include "app/FormCopyPhotos.h"
 #include "app/InstanceProtocol.h"
 #include "app/JpgQualityBox.h"
-#include "app/AdjustToolbar.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "app/MainOptions.h"
-#include "app/PictureAdjusting.h"
 #include "app/MainSlideShow.h"
+#include "app/PictureAdjusting.h"
 #include "app/PictureEditing.h"
 #include "app/PrintingPages.h"
 #include "browse/AlbumOperations.h"
@@ -147,11 +147,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FCropPage->SetFullScreen([this] { return FFullScreen->Exists(); },
                              [this](const QImage& result) { FFullScreen->ShowForeignPicture(result); });
     FEditing = new TPictureEditing(*FBrowse, *FDisplay, *FLayout->Display(), *FFullScreen, *FFileCommands,
-                                   *FJpgQuality, this);
-    FAdjusting = new TPictureAdjusting(*FDisplay, this);
+                                   *FJpgQuality, FUnedited, this);
+    FAdjusting = new TPictureAdjusting(*FDisplay, FUnedited, this);
     FAdjusting->SetFullScreenHooks([this] { FFullScreen->updateFullForm(true); },
                                    [this] { return FFullScreen->SlideShowPlaying(); });
-    FLayout->AddToolbar(TMainLayout::pgDisplay, new TAdjustToolbar(*FAdjusting, FActions->SavePicture));
+    FLayout->AddToolbar(TMainLayout::pgDisplay,
+                        new TAdjustToolbar(*FAdjusting, FActions->SavePicture, FActions->RotateFree));
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/UneditedCopy.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -135,6 +137,8 @@ private:
     TCropPage* FCropPage = nullptr;
     TCropCommands* FCropCommands = nullptr;
     TPictureAdjusting* FAdjusting = nullptr;
+    TUneditedCopy
+        FUnedited; // the picture before its edits in memory, shared by the turns and the adjustments
     TFormExp1A* FFormExp1A = nullptr; // made on first use
     TMainSlideShow* FSlideShow = nullptr;
     TFormCopyPhotos* FFormCopyPhotos = nullptr; // made on first use

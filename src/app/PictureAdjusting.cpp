@@ -8,9 +8,11 @@
 
 namespace lumo {
 
-TPictureAdjusting::TPictureAdjusting(TPictureDisplay& display, QObject* parent)
-    : QObject(parent), FDisplay(display) {
-    connect(&display, &TPictureDisplay::PictureChanged, this, &TPictureAdjusting::PictureLoaded);
+TPictureAdjusting::TPictureAdjusting(TPictureDisplay& display, TUneditedCopy& unedited, QObject* parent)
+    : QObject(parent), FDisplay(display), FBmp32LikeFile(unedited) {
+    // The copy belongs to the picture it was taken of.
+    connect(&display, &TPictureDisplay::PictureChanged, this,
+            [this](const QString& path) { FBmp32LikeFile.PictureLoaded(path); });
     connect(&display, &TPictureDisplay::Changed, this, &TPictureAdjusting::DisplayChanged);
 }
 
@@ -22,14 +24,6 @@ void TPictureAdjusting::SetFullScreenHooks(std::function<void()> update,
 
 QString TPictureAdjusting::ContrastHint(int position) {
     return QStringLiteral("%1,%2‰ der Pixel dürfen begrenzt werden.").arg(position / 10).arg(position % 10);
-}
-
-void TPictureAdjusting::PictureLoaded(const QString& path) {
-    // The copy belongs to the picture it was taken of.
-    if (path != FLikeFileName) {
-        FBmp32LikeFile = QImage();
-        FLikeFileName.clear();
-    }
 }
 
 void TPictureAdjusting::DisplayChanged() {
@@ -78,10 +72,7 @@ QImage TPictureAdjusting::FullPicture() {
 }
 
 void TPictureAdjusting::KeepUnedited(const QImage& full) {
-    if (FBmp32LikeFile.isNull() || FLikeFileName != FDisplay.FileName()) {
-        FBmp32LikeFile = full;
-        FLikeFileName = FDisplay.FileName();
-    }
+    FBmp32LikeFile.Keep(FDisplay.FileName(), full);
 }
 
 void TPictureAdjusting::ShowAdjusted(const QImage& result) {
@@ -141,12 +132,12 @@ void TPictureAdjusting::ApplyGradation() {
     if (picture.isNull())
         return;
     KeepUnedited(picture);
-    ShowAdjusted(lumo::ApplyGradation(FBmp32LikeFile, FGradation.Table()));
+    ShowAdjusted(lumo::ApplyGradation(FBmp32LikeFile.Image(), FGradation.Table()));
 }
 
 void TPictureAdjusting::RevertToStored() {
-    if (!FBmp32LikeFile.isNull()) {
-        ShowBitmap(FBmp32LikeFile);
+    if (FBmp32LikeFile.IsOf(FDisplay.FileName())) {
+        ShowBitmap(FBmp32LikeFile.Image());
         FDisplay.SetPictureModified(false);
         ComputeHistogram();
     } else if (FDisplay.HasPicture()) {

@@ -2,6 +2,7 @@
 
 #include "edit/GradationCurve.h"
 #include "edit/Histogram.h"
+#include "edit/UneditedCopy.h"
 
 #include <QImage>
 #include <QObject>
@@ -17,7 +18,8 @@ class TPictureDisplay;
 // slider, the gradation curve and the return to the stored state. No window: the toolbar,
 // the histogram view and the gradation window forward their input here.
 //
-// Every adjustment takes the unedited copy of the picture first (`FBmp32LikeFile`), puts
+// Every adjustment takes the unedited copy of the picture first (`FBmp32LikeFile`, shared
+// with the turns), puts
 // its result into the display as the edited work bitmap, which marks the picture modified
 // (the display's `SetPictureModified`, which enables "Bild speichern"), recomputes the
 // histogram and hands the picture to an open full screen.
@@ -27,7 +29,7 @@ public:
     static constexpr int kContrastMax = 50;
     static constexpr int kContrastDefault = 1;
 
-    explicit TPictureAdjusting(TPictureDisplay& display, QObject* parent = nullptr);
+    TPictureAdjusting(TPictureDisplay& display, TUneditedCopy& unedited, QObject* parent = nullptr);
 
     // The full screen's picture update (`updateFullForm (true)`), and whether a slide show
     // plays (the histogram is not updated then).
@@ -66,8 +68,8 @@ public:
     // picture no longer counts as modified), else the picture is decoded again from its file.
     void RevertToStored();
 
-    // The unedited copy; null before the first adjustment of the shown picture.
-    const QImage& Bmp32LikeFile() const { return FBmp32LikeFile; }
+    // The unedited copy; null before the first edit of the shown picture.
+    const QImage& Bmp32LikeFile() const { return FBmp32LikeFile.Image(); }
     // Counts the levels of the shown picture again and works out the limits.
     void ComputeHistogram();
 
@@ -84,7 +86,6 @@ private:
     void ShowBitmap(const QImage& bitmap);
     // Every adjustment ends here: the result shown as the modified picture.
     void ShowAdjusted(const QImage& result);
-    void PictureLoaded(const QString& path);
     void DisplayChanged();
 
     TPictureDisplay& FDisplay;
@@ -99,8 +100,7 @@ private:
     int FContrastPosition = kContrastDefault;
     int FTonePosition = 0;
     TGradationCurve FGradation;
-    QImage FBmp32LikeFile;
-    QString FLikeFileName; // the picture the unedited copy belongs to
+    TUneditedCopy& FBmp32LikeFile;
 };
 
 } // namespace lumo

@@ -23,9 +23,9 @@ namespace lumo {
 
 TPictureEditing::TPictureEditing(TBrowseController& browse, TPictureDisplay& display, TDisplayView& view,
                                  TFullScreenLink& fullScreen, TFileCommands& files, TJpgQuality& quality,
-                                 QObject* parent)
+                                 TUneditedCopy& unedited, QObject* parent)
     : QObject(parent), FBrowse(browse), FDisplay(display), FView(view), FFullScreen(fullScreen),
-      FFiles(files), FStore([&quality] { return quality.AskJpgQuality(); }) {
+      FFiles(files), FStore([&quality] { return quality.AskJpgQuality(); }), FBmp32LikeFile(unedited) {
     FHelp = new QLabel(&FView);
     FHelp->setObjectName(QStringLiteral("MemoHelp"));
     FHelp->setWordWrap(true);
@@ -36,12 +36,8 @@ TPictureEditing::TPictureEditing(TBrowseController& browse, TPictureDisplay& dis
     // Before the view's own filter: while a line is expected, the clicks are the line's.
     FView.Surface()->installEventFilter(this);
     // The unedited copy belongs to its picture.
-    connect(&FDisplay, &TPictureDisplay::PictureChanged, this, [this](const QString& path) {
-        if (path != FLikeFileName) {
-            FBmp32LikeFile = QImage();
-            FLikeFileName.clear();
-        }
-    });
+    connect(&FDisplay, &TPictureDisplay::PictureChanged, this,
+            [this](const QString& path) { FBmp32LikeFile.PictureLoaded(path); });
 }
 
 TPictureEditing::~TPictureEditing() = default;
@@ -100,10 +96,8 @@ bool TPictureEditing::StoreShownPicture() {
 void TPictureEditing::AfterStore(const QString& oldPath, const TEditStoreResult& result) {
     if (result.path != oldPath)
         FFiles.FollowRenamedPicture(oldPath, result.path);
-    if (GetPictType(result.path) != pf_jpg) {
-        FBmp32LikeFile = QImage();
-        FLikeFileName.clear();
-    }
+    if (GetPictType(result.path) != pf_jpg)
+        FBmp32LikeFile.Clear();
     // The grid cell, its thumbnail and the display follow the new file; the full screen
     // follows the display once the new decode is there.
     FBrowse.Thumbnails().InvalidateThumb(result.path);
@@ -214,10 +208,7 @@ void TPictureEditing::TurnShownPictureBy(double degrees) {
         return;
     TBusyCursor busy;
     const QImage& current = FDisplay.Bitmap();
-    if (FBmp32LikeFile.isNull() || FLikeFileName != FDisplay.FileName()) {
-        FBmp32LikeFile = current;
-        FLikeFileName = FDisplay.FileName();
-    }
+    FBmp32LikeFile.Keep(FDisplay.FileName(), current);
     FDisplay.SetEditedBitmap(RotateByAngle(current, degrees));
     FFullScreen.updateFullForm(true);
 }

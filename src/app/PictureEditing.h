@@ -2,6 +2,7 @@
 
 #include "edit/EditedPictureStore.h"
 #include "edit/Orientation.h"
+#include "edit/UneditedCopy.h"
 
 #include <QImage>
 #include <QObject>
@@ -29,7 +30,7 @@ class TPictureEditing : public QObject {
 public:
     TPictureEditing(TBrowseController& browse, TPictureDisplay& display, TDisplayView& view,
                     TFullScreenLink& fullScreen, TFileCommands& files, TJpgQuality& quality,
-                    QObject* parent = nullptr);
+                    TUneditedCopy& unedited, QObject* parent = nullptr);
     ~TPictureEditing() override;
 
     // A fixed turn or mirror of the shown picture, or of each selected one; each is stored.
@@ -49,7 +50,7 @@ public:
     void TurnShownPictureBy(double degrees);
 
     // The unedited copy taken before the first in-memory edit; null when none.
-    const QImage& Bmp32LikeFile() const { return FBmp32LikeFile; }
+    const QImage& Bmp32LikeFile() const { return FBmp32LikeFile.Image(); }
     TEditedPictureStore& Store() { return FStore; }
 
 signals:
@@ -74,8 +75,7 @@ private:
     TFullScreenLink& FFullScreen;
     TFileCommands& FFiles;
     TEditedPictureStore FStore;
-    QImage FBmp32LikeFile;
-    QString FLikeFileName;   // the picture the unedited copy belongs to
+    TUneditedCopy& FBmp32LikeFile;
     QLabel* FHelp = nullptr; // MemoHelp
     QPoint FDownPoint;
     bool FDown = false;

@@ -53,7 +53,8 @@ protected:
     QString other = dir.filePath(QStringLiteral("anderes.png"));
     TPicList list;
     TPictureDisplay display;
-    TPictureAdjusting adjusting{display};
+    TUneditedCopy unedited;
+    TPictureAdjusting adjusting{display, unedited};
     int fullScreenUpdates = 0;
     bool playing = false;
 
@@ -170,7 +171,8 @@ TEST_F(Adjusting, SlidersStartFromTheUneditedPictureAndIgnoreAnUnchangedPosition
     QImage sepiaOfOriginal;
     {
         TPictureDisplay second;
-        TPictureAdjusting fresh(second);
+        TUneditedCopy secondUnedited;
+        TPictureAdjusting fresh(second, secondUnedited);
         second.ShowPicture(list, 0);
         fresh.ConvertToMonochrome();
         fresh.RevertToStored();

@@ -4,6 +4,7 @@
 #include "app/JpgQualityBox.h"
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
+#include "app/PictureAdjusting.h"
 #include "browse/BrowseController.h"
 #include "browse/DisplayView.h"
 #include "browse/PictureDisplay.h"
@@ -200,5 +201,29 @@ TEST_F(EditingWindow, FreeRotationByALineDrawnOverTheDisplay) {
     EXPECT_FALSE(form.Display().PictureModified());
     EXPECT_FALSE(form.Editing().Bmp32LikeFile().isNull());
     EXPECT_EQ(form.Actions().SavePicture->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    form.close();
+}
+
+TEST_F(EditingWindow, GoingBackToTheStoredStateUndoesAFreeRotationAndTheAdjustmentsAfterIt) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    TForm1 form;
+    form.show();
+    Settle();
+    const QString file = File("orientation_landscape_1.jpg");
+    Show(form, file);
+    const QImage stored = form.Display().Bitmap().copy();
+    ASSERT_FALSE(stored.isNull());
+
+    form.Editing().TurnShownPictureBy(10);
+    form.Adjusting().StretchContrast();
+    EXPECT_TRUE(form.Display().PictureModified());
+    EXPECT_NE(form.Display().Bitmap().size(), stored.size()) << "the free rotation makes the picture larger";
+
+    form.Adjusting().RevertToStored();
+    EXPECT_FALSE(form.Display().PictureModified());
+    const QImage back = form.Display().Bitmap().convertToFormat(stored.format());
+    ASSERT_EQ(back.size(), stored.size());
+    EXPECT_EQ(back, stored);
     form.close();
 }
