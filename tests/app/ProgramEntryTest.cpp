@@ -56,12 +56,20 @@ TEST(ProgramEntry, SecondStartHandsThePictureToTheRunningInstance) {
     ASSERT_TRUE(second.waitForFinished(10000)) << "the second start ends by itself";
     EXPECT_EQ(second.exitCode(), 0);
 
+    // The hand-over reaches the first instance through its socket; on a busy machine that
+    // may take a moment after the second start has ended, so wait for it before closing.
+    const QString request = QStringLiteral("open request: ") + folder + QStringLiteral("Bild ä.jpg");
+    QString errors;
+    for (int i = 0; i < 200 && !errors.contains(request); ++i) {
+        first.waitForReadyRead(50);
+        errors += QString::fromUtf8(first.readAllStandardError());
+    }
     first.terminate(); // SIGTERM: closes the window like the user would
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError())
-                    .contains(QStringLiteral("open request: ") + folder + QStringLiteral("Bild ä.jpg")));
+    errors += QString::fromUtf8(first.readAllStandardError());
+    EXPECT_TRUE(errors.contains(request)) << errors.toStdString();
     // The running window opened the picture's folder at that picture, and kept both at closing.
     QString settings;
     for (const QFileInfo& f : QDir(env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vandor"))
