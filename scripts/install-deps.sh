@@ -17,6 +17,8 @@ packages=(
   # picture, metadata, regex, metafile and scanner libraries
   libjpeg62-turbo-dev libexiv2-dev libpcre2-dev libgif-dev
   libwmf-dev libemf2svg-dev libsane-dev
+  # SANE's "test" backend (a virtual scanner) for the scanning tests
+  libsane1
   # fonts the WMF renderer draws text with
   gsfonts
   # desktop integration; man checks the companion's manual page

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "scan/DsmEntry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace lumo {
+
+// A message a source hands to the application's queue; the application gives it back to
+// TTwain::MessageHandler, which asks the source what it means.
+struct TScanMessage {
+    const void* source = nullptr; // the manager that made it
+    unsigned session = 0;         // the enabling it belongs to; older ones are not the source's
+    twain::TW_UINT16 msg = twain::MSG_NULL;
+};
+
+// Hands a message to the application's user-interface thread without waiting (called from
+// the scanning thread).
+using TScanMessagePoster = std::function<void(const TScanMessage&)>;
+
+// One SANE device as the chooser lists it.
+struct TScanDevice {
+    QString name;   // SANE's device name ("test:0")
+    QString vendor; // "Noname"
+    QString model;  // "frontend-tester"
+    QString type;
+    // "Noname frontend-tester": the source's product name, the picture's camera model.
+    QString ProductName() const;
+    // What the chooser shows: product name and device name.
+    QString ChooserText() const;
+};
+
+// A frame read from a device: pixels per line, lines, bytes per line, SANE's depth and
+// whether it is grey or colour (red, green, blue interleaved).
+struct TScanFrame {
+    int width = 0;
+    int height = 0;
+    int bytesPerLine = 0;
+    int depth = 8;
+    bool colour = false;
+    QByteArray data;
+};
+
+// The frame as a device-independent bitmap: grey 8 bits with a grey colour table, colour
+// 24 bits, line art 1 bit (SANE's set bits are black, the bitmap's white); 16-bit samples
+// keep their high byte.
+QByteArray FrameToDib(const TScanFrame& frame);
+
+// SANE's status as a TWAIN condition code.
+twain::TW_UINT16 ConditionOfSaneStatus(int status);
+
+// The data source manager over SANE: the sources are SANE's devices. Selecting asks the user
+// through the dialog service; opening and closing a source open and close the device;
+// enabling starts one scan on a thread of its own, and when the frame is in memory the
+// source posts MSG_XFERREADY; the native transfer hands over the frame as a
+// device-independent bitmap; one frame per scan. A scan that fails or is cancelled before
+// its transfer, and a reset of the transfers, post MSG_CLOSEDSREQ, as a source's own dialog
+// would be closed. Disabling or closing a scanning source cancels the scan and waits only
+// for the scanning thread, which never waits for the application.
+class TSaneDsm : public TDsmEntry {
+public:
+    // Initialises SANE; throws ELumoError "SANE konnte nicht geladen werden." when it fails.
+    explicit TSaneDsm(TScanMessagePoster poster);
+    ~TSaneDsm() override;
+
+    twain::TW_UINT16 Entry(twain::TW_IDENTITY* origin, twain::TW_IDENTITY* destination, twain::TW_UINT32 dg,
+                           twain::TW_UINT16 dat, twain::TW_UINT16 msg, twain::TW_MEMREF data) override;
+
+    // The devices SANE finds now.
+    std::vector<TScanDevice> Devices();
+    // The device opened when no source was selected (SANE's first device when empty).
+    void SetDefaultDevice(const QString& name) { FDefaultDevice = name; }
+    // Cancels a scan under way (the transfer then reports the cancel).
+    void CancelScan();
+    // True while the scanning thread reads.
+    bool Scanning() const { return FScanning; }
+
+private:
+    twain::TW_UINT16 Fail(twain::TW_UINT16 condition);
+    twain::TW_UINT16 SelectSource(twain::TW_IDENTITY& identity);
+    twain::TW_UINT16 OpenSource(twain::TW_IDENTITY& identity);
+    twain::TW_UINT16 CloseSource();
+    twain::TW_UINT16 Enable();
+    twain::TW_UINT16 ProcessEvent(twain::TW_EVENT& event);
+    twain::TW_UINT16 ImageInfo(twain::TW_IMAGEINFO& info);
+    twain::TW_UINT16 NativeTransfer(twain::TW_MEMHANDLE& handle);
+    // Fills the identity for a device and remembers its name under the identity's id.
+    void Identify(twain::TW_IDENTITY& identity, const TScanDevice& device);
+    void StartScan();
+    void StopScan();
+    void Scan(unsigned session);
+    void Post(twain::TW_UINT16 msg);
+
+    TScanMessagePoster FPoster;
+    std::vector<QString> FKnownDevices; // identity id - 1 -> device name
+    QString FDefaultDevice;
+    twain::TW_UINT16 FCondition = twain::TWCC_SUCCESS;
+    void* FHandle = nullptr; // the open device
+    bool FEnabled = false;
+    unsigned FSession = 0;
+    std::thread FWorker;
+    std::atomic<bool> FScanning{false};
+    std::atomic<bool> FStop{false};
+
+    // The outcome of the scan, written by the scanning thread before it posts.
+    std::mutex FMutex;
+    bool FFrameReady = false;
+    int FScanStatus = 0; // SANE's status of the scan
+    bool FGotData = false;
+    TScanFrame FFrame;
+};
+
+} // namespace lumo
