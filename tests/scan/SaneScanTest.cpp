@@ -212,10 +212,6 @@ TEST_F(SaneScan, ModesOfTheDevice) {
         EXPECT_EQ(image.size(), QSize(157, 196)) << k.name;
         EXPECT_EQ(NearlyGrey(image), k.grey) << k.name;
         images[QString::fromLatin1(k.name)] = image;
-        if (qEnvironmentVariableIsSet("LUMO_KEEP_SCANS"))
-            QFile::copy(
-                saved[0],
-                QStringLiteral("/tmp/scan-%1.jpg").arg(QString::fromLatin1(k.name).replace(u' ', u'-')));
         twain.reset();
     }
     // Three passes of one colour each give the picture of one pass of all three.
