@@ -81,6 +81,13 @@ TCommandState CommandState(TCommand command, const TCommandContext& c) {
         s.enabled = folderView && c.folderOpen;
         s.visible = !grid || folderView;
         break;
+    case TCommand::ScannerSelect:
+        s.enabled = !c.scanning;
+        break;
+    case TCommand::TwainAquire:
+        // The scan is saved into the folder on display; one scan at a time.
+        s.enabled = folderView && c.folderOpen && !c.scanning;
+        break;
     case TCommand::PrintSetup:
     case TCommand::PrevFolder:
     case TCommand::FolderHistory:

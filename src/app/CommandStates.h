@@ -62,6 +62,8 @@ enum class TCommand {
     ExtrasOptions,
     CollectKeywords,
     SaveCropped,
+    ScannerSelect,
+    TwainAquire,
     About,
 };
 inline constexpr int kCommandCount = int(TCommand::About) + 1;
@@ -86,6 +88,7 @@ struct TCommandContext {
     bool videoFolder = false;     // the folder's path names videos: overview sheets are offered
     bool fullScreen = false;      // the full-screen window exists
     bool redating = false;        // a re-dating run is under way
+    bool scanning = false;        // a scan is under way (the scanner is open)
 };
 
 struct TCommandState {

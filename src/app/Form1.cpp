@@ -24,6 +24,7 @@
 #include "app/PictureAdjusting.h"
 #include "app/PictureEditing.h"
 #include "app/PrintingPages.h"
+#include "app/ScanCommands.h"
 #include "browse/AlbumOperations.h"
 #include "browse/BrowseController.h"
 #include "browse/ClipboardCopy.h"
@@ -153,6 +154,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                                    [this] { return FFullScreen->SlideShowPlaying(); });
     FLayout->AddToolbar(TMainLayout::pgDisplay,
                         new TAdjustToolbar(*FAdjusting, FActions->SavePicture, FActions->RotateFree));
+    FScan = new TScanCommands(*this, *FBrowse, *FDisplay, *FFullScreen, *FLayout->Pages(),
+                              TMainLayout::pgFormat, *FJpgQuality, this);
+    FLayout->AddPage(TMainLayout::pgFormat,
+                     FScan->MakePageBox(FActions->ScannerSelect, FActions->TwainAquire));
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)
@@ -404,6 +409,9 @@ void TForm1::ConnectCommands() {
     });
     a.SetHandler(C::ExtrasOptions, [this](bool) { FOptions->Execute(); });
     a.SetHandler(C::CollectKeywords, [this](bool) { FExifEditing->CollectKeywords(); });
+    a.SetHandler(C::ScannerSelect, [this](bool) { FScan->ActionFileScannerSelectExecute(); });
+    a.SetHandler(C::TwainAquire, [this](bool) { FScan->ActionFileTwainAquireExecute(); });
+    connect(FScan, &TScanCommands::ScanningChanged, this, &TForm1::ScheduleCommandStates);
     FSlideShow =
         new TMainSlideShow(*FBrowse, *FDisplay, *FFullScreen, *FLayout, FOptions->SlideTimer(), this);
     FSlideShow->SetAlbumFolder(FAlbums->AlbumFolder());
@@ -485,6 +493,7 @@ TCommandContext TForm1::CommandContext(TCommandPlace place) const {
     c.videoFolder = IsVideoFolder();
     c.fullScreen = FFullScreen->Exists();
     c.redating = FDateTools->Running();
+    c.scanning = FScan->Scanning();
     return c;
 }
 
@@ -662,6 +671,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             FSearch->Stop();
             FEditing->CancelFreeRotation();
             FDateTools->Stop();
+            FScan->CancelScan();
         }
         // Space pauses and resumes a slide show in any window of the program; the key still
         // goes where it was meant to. Each press reaches the window first, and only once.

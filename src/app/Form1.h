@@ -33,6 +33,7 @@ class TMainOptions;
 class TMainSlideShow;
 class TPictureDisplay;
 class TPrintingPages;
+class TScanCommands;
 class TSearchController;
 class TThreadUpdateExifAndAlbChk;
 enum class TGridMenu;
@@ -74,6 +75,7 @@ public:
     // The JPEG quality question of this window, for every command that encodes a JPEG.
     TJpgQuality& JpgQuality() { return *FJpgQuality; }
     TMainSlideShow& SlideShow() { return *FSlideShow; }
+    TScanCommands& Scan() { return *FScan; }
     TThreadUpdateExifAndAlbChk* BackgroundCheck() { return FBackgroundCheck.get(); }
     // The folder the program starts in: the remembered one, unless it lies outside the base
     // folder; a folder that is gone gives way to its nearest existing parent.
@@ -141,6 +143,7 @@ private:
         FUnedited; // the picture before its edits in memory, shared by the turns and the adjustments
     TFormExp1A* FFormExp1A = nullptr; // made on first use
     TMainSlideShow* FSlideShow = nullptr;
+    TScanCommands* FScan = nullptr;
     TFormCopyPhotos* FFormCopyPhotos = nullptr; // made on first use
     std::unique_ptr<TThreadUpdateExifAndAlbChk> FBackgroundCheck;
     bool FFirstActivation = true;

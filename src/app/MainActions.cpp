@@ -109,6 +109,8 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     SaveCropped = Make(TCommand::SaveCropped, "&Ausschnitt speichern", "ActionFileSaveCroppped");
     ExtrasOptions = Make(TCommand::ExtrasOptions, "Einstellungen", "ActionExtrasOptions");
     CollectKeywords = Make(TCommand::CollectKeywords, "Keywords zusammenstellen", "ActionCollectKeywords");
+    ScannerSelect = Make(TCommand::ScannerSelect, "Scannerauswahl", "ActionFileScannerSelect");
+    TwainAquire = Make(TCommand::TwainAquire, "Bild scannen", "ActionFileTwainAquire");
     About = Make(TCommand::About, "&Über ", "ActionAbout");
     About->setText(QStringLiteral("&Über ") + ProgramInfo().caption() + QStringLiteral("..."));
 
@@ -118,6 +120,9 @@ TMainActions::TMainActions(QMainWindow& window) : QObject(&window) {
     file->addAction(FolderHistory);
     file->addSeparator();
     file->addAction(ImportPhotos);
+    file->addSeparator();
+    file->addAction(ScannerSelect);
+    file->addAction(TwainAquire);
     file->addSeparator();
     file->addAction(ClassASel);
     file->addAction(ClassANew);

@@ -77,6 +77,9 @@ public:
     QAction* ExtrasOptions;
     // -- metadata
     QAction* CollectKeywords;
+    // -- scanning
+    QAction* ScannerSelect;
+    QAction* TwainAquire;
     QAction* About;
 
     QActionGroup* ViewGroup;

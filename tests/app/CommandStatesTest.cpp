@@ -55,6 +55,8 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
     videoEmpty.videoFolder = true;
     TCommandContext redating = PictureShown();
     redating.redating = true;
+    TCommandContext scanning = PictureShown();
+    scanning.scanning = true;
 
     const struct {
         const char* what;
@@ -103,6 +105,12 @@ TEST(CommandStates, EachCommandFollowsTheWindowsState) {
         {"options", C::ExtrasOptions, none, true},
         {"about", C::About, none, true},
         {"import of new photos without a folder", C::ImportPhotos, none, true},
+        {"scanner choice without a folder", C::ScannerSelect, none, true},
+        {"scanner choice while scanning", C::ScannerSelect, scanning, false},
+        {"scan into the folder on display", C::TwainAquire, empty, true},
+        {"scan without a folder", C::TwainAquire, none, false},
+        {"scan in an album", C::TwainAquire, album, false},
+        {"scan while scanning", C::TwainAquire, scanning, false},
         {"keyword lists without a folder", C::CollectKeywords, none, true},
         {"backup program without a folder", C::SaveIt, none, true},
         {"rename, no current cell", C::Rename, noCell, false},

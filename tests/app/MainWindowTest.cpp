@@ -235,6 +235,8 @@ TEST_F(WindowWithAlbums, EveryMenuBarCommandIsAvailableExactlyWhenItCanAct) {
         {"ActionPrevFolder", 1, 1, 1, 1},
         {"ActionFolderHistory", 1, 1, 1, 1},
         {"ActionFileImportPhotos", 1, 1, 1, 1},
+        {"ActionFileScannerSelect", 1, 1, 1, 1},
+        {"ActionFileTwainAquire", 1, 1, 1, 0}, // saves into the folder on display
         {"ActionFileClassAListSel", 1, 1, 1, 0},
         {"ActionFileClassANew", 1, 1, 1, 1},
         {"ActionFileExport1A", 0, 1, 1, 1},
