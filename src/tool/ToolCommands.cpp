@@ -18,14 +18,15 @@ std::vector<TToolCommand> SlideShowCommands();
 std::vector<TToolCommand> EditCommands();
 std::vector<TToolCommand> DateCommands();
 std::vector<TToolCommand> AdjustCommands();
+std::vector<TToolCommand> ScanCommands();
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = [] {
         std::vector<TToolCommand> all;
-        for (auto group :
-             {MetadataCommands, CatalogueCommands, PictureCommands, EditCommands, AdjustCommands,
-              FullScreenCommands, SlideShowCommands, SearchCommands, AlbumCommands, DateCommands,
-              CopyCommands, ExportCommands, ImportCommands, PrintCommands, LabelCommands, FileTypeCommands})
+        for (auto group : {MetadataCommands, CatalogueCommands, PictureCommands, EditCommands, AdjustCommands,
+                           FullScreenCommands, SlideShowCommands, SearchCommands, AlbumCommands, DateCommands,
+                           CopyCommands, ExportCommands, ImportCommands, ScanCommands, PrintCommands,
+                           LabelCommands, FileTypeCommands})
             for (auto& c : group())
                 all.push_back(std::move(c));
         return all;

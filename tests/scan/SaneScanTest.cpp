@@ -113,6 +113,9 @@ protected:
     }
 };
 
+// A slow device: a large picture handed over with a pause of a second per buffer.
+const QByteArrayList kSlow = {"resolution 600", "read-delay true", "read-delay-duration 1000000"};
+
 // Grey within what JPEG's colour rounding leaves.
 bool NearlyGrey(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
@@ -230,8 +233,7 @@ TEST_F(SaneScan, DeviceFailureIsReportedAndTheSourceCloses) {
 }
 
 TEST_F(SaneScan, CancelledScanSavesNothing) {
-    // A slow device: one byte per read, with a pause after each.
-    Configure({"read-limit true", "read-limit-size 1", "read-delay true", "read-delay-duration 20000"});
+    Configure(kSlow);
     Connect();
     ASSERT_TRUE(twain->AcquireImage());
     EXPECT_TRUE(dsm->Scanning());
@@ -244,7 +246,7 @@ TEST_F(SaneScan, CancelledScanSavesNothing) {
 }
 
 TEST_F(SaneScan, ClosingWhileScanningEndsTheScanningThread) {
-    Configure({"read-limit true", "read-limit-size 1", "read-delay true", "read-delay-duration 20000"});
+    Configure(kSlow);
     Connect();
     ASSERT_TRUE(twain->AcquireImage());
     TWatchdog watchdog("closing the connection while scanning", 60);
