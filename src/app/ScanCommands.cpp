@@ -42,6 +42,7 @@ TScanCommands::~TScanCommands() {
 QWidget* TScanCommands::MakePageBox(QAction* selectCommand, QAction* acquireCommand) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("ScanBox"));
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;

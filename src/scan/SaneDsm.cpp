@@ -331,6 +331,7 @@ void TSaneDsm::StartScan() {
         FFrame = {};
     }
     FStop = false;
+    FCancelled = false;
     FScanning = true;
     FWorker = std::thread(&TSaneDsm::Scan, this, ++FSession);
 }
@@ -341,13 +342,21 @@ void TSaneDsm::StopScan() {
     FStop = true;
     // SANE lets a scan be cancelled from another thread; the reading thread then ends.
     if (FScanning)
-        sane_cancel(FHandle);
+        CancelOnce();
     FWorker.join();
 }
 
 void TSaneDsm::CancelScan() {
     if (FScanning && FHandle) {
         FStop = true;
+        CancelOnce();
+    }
+}
+
+void TSaneDsm::CancelOnce() {
+    std::lock_guard lock(FCancelMutex);
+    if (!FCancelled) {
+        FCancelled = true;
         sane_cancel(FHandle);
     }
 }
@@ -424,8 +433,7 @@ void TSaneDsm::Scan(unsigned session) {
         }
     }
     // The scan is finished (or given up) either way.
-    if (!FStop)
-        sane_cancel(FHandle);
+    CancelOnce();
     {
         std::lock_guard lock(FMutex);
         FFrameReady = true;

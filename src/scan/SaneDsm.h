@@ -109,6 +109,10 @@ private:
     std::thread FWorker;
     std::atomic<bool> FScanning{false};
     std::atomic<bool> FStop{false};
+    // Either thread may end the scan; SANE is told once.
+    std::mutex FCancelMutex;
+    bool FCancelled = false;
+    void CancelOnce();
 
     // The outcome of the scan, written by the scanning thread before it posts.
     std::mutex FMutex;

@@ -11,6 +11,7 @@
 #include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
+#include "view/FullScreenLink.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -150,9 +151,9 @@ TEST_F(ScanWindow, EscapeCancelsAScanAndNothingIsSaved) {
     Settle();
     form.Actions().TwainAquire->trigger();
     Settle(100);
-    ASSERT_TRUE(form.Scan().Scanning()) << box->Texts().join('|').toStdString() << " "
-                                        << QDir(folder).entryList().join(' ').toStdString()
-                                        << form.Actions().TwainAquire->isEnabled();
+    ASSERT_TRUE(form.Scan().Scanning())
+        << box->Texts().join('|').toStdString() << " " << QDir(folder).entryList().join(' ').toStdString()
+        << form.Actions().TwainAquire->isEnabled();
     EXPECT_FALSE(form.Actions().TwainAquire->isEnabled()) << "one scan at a time";
     EXPECT_FALSE(form.Actions().ScannerSelect->isEnabled());
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -177,4 +178,22 @@ TEST_F(ScanWindow, ClosingWhileScanningDoesNotHang) {
     form.reset();
     Settle(100);
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 2);
+}
+
+TEST_F(ScanWindow, TheFullScreenClosesForTheScanAndOpensAgainAfterIt) {
+    TForm1 form;
+    form.show();
+    Settle();
+    form.Actions().FullScreen->trigger();
+    Settle();
+    ASSERT_TRUE(form.FullScreen().Visible());
+    form.Actions().TwainAquire->trigger();
+    EXPECT_FALSE(form.FullScreen().Visible()) << "closed while scanning";
+    const QString expected = folder + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + ".jpg";
+    ASSERT_TRUE(SettleUntil([&] { return form.Display().FileName() == expected; }))
+        << box->Texts().join('|').toStdString();
+    Settle();
+    EXPECT_TRUE(form.FullScreen().Visible());
+    EXPECT_TRUE(form.Actions().FullScreen->isChecked());
+    form.close();
 }
