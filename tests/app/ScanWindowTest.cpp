@@ -14,6 +14,7 @@
 #include "view/FullScreenLink.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -195,5 +196,31 @@ TEST_F(ScanWindow, TheFullScreenClosesForTheScanAndOpensAgainAfterIt) {
     Settle();
     EXPECT_TRUE(form.FullScreen().Visible());
     EXPECT_TRUE(form.Actions().FullScreen->isChecked());
+    form.close();
+}
+
+TEST_F(ScanWindow, TheDateFieldIsKeptAndOpenOnlyWithOrigDate) {
+    TForm1 form;
+    form.show();
+    Settle();
+    auto* setDate = form.findChild<QCheckBox*>(QStringLiteral("CheckBoxSetOrigDate"));
+    auto* date = form.findChild<QDateEdit*>(QStringLiteral("DateTimePickerScan"));
+    ASSERT_TRUE(setDate && date);
+    EXPECT_EQ(setDate->text(), QStringLiteral("Orig.-Datum setzen"));
+    EXPECT_FALSE(setDate->isChecked());
+    EXPECT_FALSE(date->isEnabled());
+    setDate->setChecked(true);
+    EXPECT_TRUE(date->isEnabled());
+    EXPECT_TRUE(ReadSetting(keys::SetOrigDate));
+    date->setDate(QDate(1962, 7, 1));
+    EXPECT_EQ(ReadSetting(keys::ManualDate), QDate(1962, 7, 1));
+    form.Actions().TwainAquire->trigger();
+    ASSERT_TRUE(SettleUntil([&] { return form.Display().FileName() == folder + "19620701.jpg"; }))
+        << box->Texts().join('|').toStdString();
+    // Unticked, scans are dated today again.
+    setDate->setChecked(false);
+    form.Actions().TwainAquire->trigger();
+    const QString today = folder + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + ".jpg";
+    ASSERT_TRUE(SettleUntil([&] { return form.Display().FileName() == today; }));
     form.close();
 }
