@@ -83,10 +83,10 @@ TW_UINT16 TTwain::Call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF dat
     TW_IDENTITY* destination = toSource ? &FSourceID : nullptr;
     const TW_UINT16 rc = DSM_Entry->Entry(&AppID, destination, dg, dat, msg, data);
     // The answers that are no failure: success, the user's cancel of a control call, and
-    // the normal answers of event routing and of a finished transfer.
+    // the normal answers of event routing and of a finished transfer. A cancelled transfer
+    // leaves its condition's text.
     const bool failed = rc != TWRC_SUCCESS && !(dg == DG_CONTROL && rc == TWRC_CANCEL) &&
-                        rc != TWRC_DSEVENT && rc != TWRC_NOTDSEVENT && rc != TWRC_XFERDONE &&
-                        !(dg == DG_IMAGE && rc == TWRC_CANCEL);
+                        rc != TWRC_DSEVENT && rc != TWRC_NOTDSEVENT && rc != TWRC_XFERDONE;
     if (failed) {
         TW_STATUS status;
         if (DSM_Entry->Entry(&AppID, destination, DG_CONTROL, DAT_STATUS, MSG_GET, &status) == TWRC_SUCCESS)

@@ -242,7 +242,6 @@ TEST_F(SaneScan, CancelledScanSavesNothing) {
     EXPECT_EQ(notes, QStringList{"ok none"});
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_EQ(twain->Status(), 2);
-    EXPECT_TRUE(twain->Error().isEmpty()) << twain->Error().toStdString();
 }
 
 TEST_F(SaneScan, ClosingWhileScanningEndsTheScanningThread) {

@@ -322,7 +322,7 @@ TEST(Twain, CancelAndFailureAtEachStep) {
              kCloseAll,
          {"state 2 ok none"},
          2,
-         false},
+         true}, // a cancelled transfer is no control call: its condition is asked for
         {"transfer fails",
          DG_IMAGE,
          DAT_IMAGENATIVEXFER,
