@@ -60,8 +60,10 @@ TCropPage::TCropPage(TPictureDisplay& display, QWidget* parent) : QWidget(parent
     FAutoName->setToolTip(
         QStringLiteral("neuen Dateinamen entsprechend Exif-Datum oder Datum aus dem Dateinamen erzeugen"));
     FOrigDate = new QCheckBox(QStringLiteral("Orig.-Datum setzen"));
+    FOrigDate->setObjectName(QStringLiteral("CheckBoxSetOrigDate"));
     FOrigDate->setToolTip(QStringLiteral("gescanntes Bild mit dem obigen Datum versehen?"));
     FDate = new QDateEdit;
+    FDate->setObjectName(QStringLiteral("DateTimePickerScan"));
     FDate->setCalendarPopup(true);
     FDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     FSave = new QPushButton(QStringLiteral("&Ausschnitt speichern"));
@@ -141,7 +143,11 @@ TCropPage::TCropPage(TPictureDisplay& display, QWidget* parent) : QWidget(parent
     connect(FDateStamp, &QCheckBox::toggled, this, [this] { UpdateCropPreview(); });
     connect(FReplace, &QCheckBox::toggled, this, [](bool on) { WriteSetting(keys::OverrideOrig, on); });
     connect(FAutoName, &QCheckBox::toggled, this, [](bool on) { WriteSetting(keys::AutoNaming, on); });
-    connect(FOrigDate, &QCheckBox::toggled, this, [](bool on) { WriteSetting(keys::SetOrigDate, on); });
+    // The box enables the date field; both date the scans and the crops named by date.
+    connect(FOrigDate, &QCheckBox::toggled, this, [this](bool on) {
+        WriteSetting(keys::SetOrigDate, on);
+        FDate->setEnabled(on);
+    });
     connect(FDate, &QDateEdit::dateChanged, this, [](const QDate& d) { WriteSetting(keys::ManualDate, d); });
 }
 
@@ -153,6 +159,7 @@ void TCropPage::RestoreSettings() {
     FReplace->setChecked(ReadSetting(keys::OverrideOrig));
     FAutoName->setChecked(ReadSetting(keys::AutoNaming));
     FOrigDate->setChecked(ReadSetting(keys::SetOrigDate));
+    FDate->setEnabled(FOrigDate->isChecked());
     const QDate manual = ReadSetting(keys::ManualDate);
     FDate->setDate(manual.isValid() ? manual : QDate::currentDate());
     const int x = ReadSetting(keys::FmtX), y = ReadSetting(keys::FmtY);

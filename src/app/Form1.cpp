@@ -157,7 +157,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FScan = new TScanCommands(*this, *FBrowse, *FDisplay, *FFullScreen, *FLayout->Pages(),
                               TMainLayout::pgFormat, *FJpgQuality, this);
     FLayout->AddPage(TMainLayout::pgFormat,
-                     FScan->MakePageBox(FActions->ScannerSelect, FActions->TwainAquire));
+                     FScan->MakePageBox(FActions->ScannerSelect, FActions->TwainAquire), 0);
+    // While a scan is under way the page shows neither the crop frame nor the old picture.
+    FScan->SetCropFrameHook([this](bool shown) { FCropPage->SetFrameVisible(shown); });
     resize(1200, 800);
     FRestoredState = RestoreFormPlacement(*this);
     if (FRestoredState == ws_Maximized)

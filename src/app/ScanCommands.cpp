@@ -14,8 +14,6 @@
 #include "view/FullScreenLink.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -57,26 +55,6 @@ QWidget* TScanCommands::MakePageBox(QAction* selectCommand, QAction* acquireComm
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    auto* dateRow = new QHBoxLayout;
-    auto* setDate = new QCheckBox(QStringLiteral("Orig.-Datum setzen"), box);
-    setDate->setObjectName(QStringLiteral("CheckBoxSetOrigDate"));
-    setDate->setToolTip(QStringLiteral("gescanntes Bild mit dem obigen Datum versehen?"));
-    auto* date = new QDateEdit(box);
-    date->setObjectName(QStringLiteral("DateTimePickerScan"));
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setDate(ReadSetting(keys::ManualDate));
-    setDate->setChecked(ReadSetting(keys::SetOrigDate));
-    date->setEnabled(setDate->isChecked());
-    connect(setDate, &QCheckBox::toggled, date, [date](bool on) {
-        WriteSetting(keys::SetOrigDate, on);
-        date->setEnabled(on);
-    });
-    connect(date, &QDateEdit::dateChanged, this, [](const QDate& d) { WriteSetting(keys::ManualDate, d); });
-    dateRow->addWidget(setDate);
-    dateRow->addWidget(date);
-    dateRow->addStretch();
-    layout->addLayout(dateRow);
     return box;
 }
 

@@ -31,8 +31,8 @@ public:
                   QObject* parent = nullptr);
     ~TScanCommands() override;
 
-    // The scanning part of the page "Formatieren, Scannen": the two command buttons,
-    // "Orig.-Datum setzen" and the date field.
+    // The scanning part of the page "Formatieren, Scannen": the two command buttons. The
+    // date of the scans comes from the page's "Orig.-Datum setzen" and date field.
     QWidget* MakePageBox(QAction* selectCommand, QAction* acquireCommand);
 
     void ActionFileScannerSelectExecute();
