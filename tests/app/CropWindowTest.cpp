@@ -235,7 +235,9 @@ TEST_F(CropWindow, WithTheFullScreenOpenTheResultIsShownThereAndGivesWayWhenTheP
     Settle();
     EXPECT_GT(page.Preview()->PreviewSize().width(), beside.width() * 3 / 2);
     EXPECT_EQ(full.CurBmpSize(), page.Result().size());
-    EXPECT_EQ(page.Result().size(), QSize(1984, 1116));
+    // 16 : 9 of the width; mapped back from screen pixels, the height may lose one to rounding.
+    EXPECT_EQ(page.Result().width(), 1984);
+    EXPECT_NEAR(page.Result().height(), 1116, 2);
 
     // Back on the display page the full screen shows the picture again.
     form.Layout().Pages()->setCurrentIndex(TMainLayout::pgDisplay);
