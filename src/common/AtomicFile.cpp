@@ -11,7 +11,17 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     file.setDirectWriteFallback(false);
     const QFileInfo existing(path);
     const bool keepPermissions = existing.exists();
-    const auto permissions = keepPermissions ? existing.permissions() : QFileDevice::Permissions();
+    // Only the owner, group and other bits: the "user" bits say what this process may do (the
+    // superuser may write anything), and setting them would set the owner's bits.
+    const QFileDevice::Permissions userBits =
+        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const auto permissions =
+        keepPermissions ? existing.permissions() & ~userBits : QFileDevice::Permissions();
+    if (keepPermissions && !existing.isWritable()) {
+        if (error)
+            *error = QStringLiteral("Die Datei ist schreibgeschützt.");
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();

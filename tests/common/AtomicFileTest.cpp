@@ -1,4 +1,5 @@
 #include "common/AtomicFile.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -33,6 +34,27 @@ TEST(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
     EXPECT_EQ(QFile::permissions(path) & 0xF0FF, perms & 0xF0FF) << "owner, group and other bits";
 }
 
+// A file without write permission: the superuser may replace it and it stays read-only;
+// anyone else gets a German reason and the original stays.
+TEST(AtomicFile, AReadOnlyFileStaysReadOnlyOrIsLeftAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.jpg"));
+    WriteAll(path, "old");
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    QString error;
+    const bool written = WriteFileAtomically(path, "new", &error);
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(written) << error.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("new"));
+    } else {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, QStringLiteral("Die Datei ist schreibgeschützt."));
+        EXPECT_EQ(ReadAll(path), QByteArray("old"));
+    }
+    EXPECT_EQ(QFile::permissions(path) & 0xF0FF, readOnly & 0xF0FF);
+}
+
 TEST(AtomicFile, AFolderThatCannotBeWrittenLeavesTheOriginal) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
@@ -55,6 +77,7 @@ TEST(AtomicFile, AFailingRenameLeavesTheOriginal) {
     QString error;
     EXPECT_FALSE(WriteFileAtomically(path, "data", &error));
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inner")).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("blocked")})
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("blocked")})
         << "the temporary file is removed again";
 }
