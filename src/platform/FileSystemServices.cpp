@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumo {
 
@@ -91,6 +92,12 @@ bool TFileSystemServices::RenameFile(const QString& from, const QString& to, boo
     if (errorNumber)
         *errorNumber = errno;
     return false;
+}
+
+bool TFileSystemServices::FlushToDisk(QFileDevice& file) {
+    if (!file.flush())
+        return false;
+    return ::fsync(file.handle()) == 0;
 }
 
 bool TFileSystemServices::MakeFolder(const QString& path, int* errorNumber) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     virtual bool SameFile(const QString& a, const QString& b);
     // Whether the file system holding the existing `path` finds names in any letter case.
     virtual bool IgnoresCase(const QString& path);
+    // Puts what was written into an open file onto the disk (not only into the system's
+    // cache), so that a copy replacing another survives a power cut. False on failure.
+    virtual bool FlushToDisk(QFileDevice& file);
 };
 
 TFileSystemServices& FileSystem();

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
+#include "common/UiThread.h"
 #include "platform/FileSystemServices.h"
 #include "platform/ProgramStarter.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <unistd.h>
 
 namespace lumo {
 
@@ -256,8 +256,11 @@ int TFileHandler::WriteCopy(const QString& s, const QString& t,
     if (!part.IsOpen())
         return Fail();
     QFile& out = part.File();
+    // The owner, group and other bits of the file replaced; the "user" bits only say what
+    // this process may do and would set the owner's bits.
     if (target.exists())
-        out.setPermissions(target.permissions());
+        out.setPermissions(target.permissions() &
+                           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
     if (FBuffer.empty())
         FBuffer.resize(size_t(kBlockSize));
     for (;;) {
@@ -267,7 +270,9 @@ int TFileHandler::WriteCopy(const QString& s, const QString& t,
         if (n == 0)
             break;
         if (out.write(FBuffer.data(), n) != n) {
-            MsgBox().ErrInfo(NativePath(s) + QStringLiteral("\rnicht kopiert"));
+            // A copy on a worker (the export, the import) is reported by its run.
+            if (OnUiThread())
+                MsgBox().ErrInfo(NativePath(s) + QStringLiteral("\rnicht kopiert"));
             return Fail();
         }
         FBytesNowHandled += n;
@@ -276,7 +281,7 @@ int TFileHandler::WriteCopy(const QString& s, const QString& t,
             return Cancel();
     }
     // On disk before it replaces anything, with the time it is to keep.
-    if (::fsync(out.handle()) != 0)
+    if (!FileSystem().FlushToDisk(out))
         return Fail();
     QDateTime time = QFileInfo(s).lastModified();
     if (minTargetDate && *minTargetDate > time)

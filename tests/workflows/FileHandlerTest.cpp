@@ -15,6 +15,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace lumo;
 using namespace lumo::test;
@@ -454,4 +455,22 @@ TEST_F(Copy, CopyPictureFileUsesTheSharedService) {
     EXPECT_EQ(shared.FilesSkipped(), 1);
     shared.PopCounters();
     EXPECT_EQ(&shared, &TFileHandler::Instance());
+}
+
+// A copy replacing a file keeps that file's permissions, also when it had no write
+// permission (which binds everyone but the superuser: for them the copy fails instead).
+TEST_F(Copy, AReplacedTargetKeepsItsPermissions) {
+    const QDateTime time = QDateTime::currentDateTime().addDays(-1);
+    const QString s = Put(from + QStringLiteral("a.jpg"), "neu", time);
+    const QString t = Put(to + QStringLiteral("a.jpg"), "alt, länger", time.addDays(-2));
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(t, readOnly));
+    const int result = handler.CopyFile(s, t, std::nullopt, 6);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result, cr_Done);
+        EXPECT_EQ(ReadAll(t), QByteArray("neu"));
+    } else {
+        EXPECT_EQ(result, cr_Failed);
+    }
+    EXPECT_EQ(QFile::permissions(t) & 0xF0FF, readOnly & 0xF0FF);
 }
