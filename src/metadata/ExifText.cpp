@@ -141,7 +141,14 @@ std::optional<QDateTime> ParseExifDateText(const QString& text) {
     const QTime time(fields[3], fields[4], fields[5]);
     if (fields[0] < 1 || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, Qt::LocalTime);
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    // A time of the hour that summer time skips (a camera clock not yet put forward): it
+    // keeps its text and means the moment of the offset in force before the change, which
+    // the same time of the day before still has.
+    const int offset = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
 }
 
 QString ExifDateTextOf(const QDateTime& t) {

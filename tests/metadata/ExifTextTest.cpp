@@ -1,4 +1,5 @@
 #include "metadata/ExifText.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ TEST(ExifText, UserCommentCodes) {
         {QByteArray("ASCII\0\0\0H", 9), false, ""}, // 9 bytes or fewer carry nothing
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecodeUserComment(c.bytes, c.bigEndianFile), QString::fromUtf8(c.expected)) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(DecodeUserComment(c.bytes, c.bigEndianFile), QString::fromUtf8(c.expected))
+            << c.bytes.toHex().toStdString();
     for (const bool bigEndian : {false, true})
         EXPECT_EQ(DecodeUserComment(EncodeUserComment(QStringLiteral("Zeile\r\nßΩ"), bigEndian), bigEndian),
                   QStringLiteral("Zeile\r\nßΩ"));
@@ -47,9 +49,32 @@ TEST(ExifText, AsciiTagsReadUtf8OrWindows1252) {
 TEST(ExifText, Dates) {
     EXPECT_EQ(ParseExifDateText(QStringLiteral("2017:10:25 17:19:52")),
               QDateTime(QDate(2017, 10, 25), QTime(17, 19, 52)));
-    EXPECT_EQ(ParseExifDateText(QStringLiteral("2017-10-25T17:19")), QDateTime(QDate(2017, 10, 25), QTime(17, 19)));
+    EXPECT_EQ(ParseExifDateText(QStringLiteral("2017-10-25T17:19")),
+              QDateTime(QDate(2017, 10, 25), QTime(17, 19)));
     EXPECT_FALSE(ParseExifDateText(QStringLiteral("0000:00:00 00:00:00")));
     EXPECT_FALSE(ParseExifDateText(QStringLiteral("2017:02:30 10:00:00")));
     EXPECT_FALSE(ParseExifDateText(QStringLiteral("    :  :     :  :  ")));
-    EXPECT_EQ(ExifDateTextOf(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))), QStringLiteral("2001:02:03 04:05:06"));
+    EXPECT_EQ(ExifDateTextOf(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))),
+              QStringLiteral("2001:02:03 04:05:06"));
+}
+
+// A camera clock not yet put forward writes a time of the hour that summer time skips. The
+// text stays as the camera wrote it, and the moment is the one of the time before the change.
+TEST(ExifText, ATimeInTheHourSummerTimeSkipsKeepsItsText) {
+    test::TScopedEnv zone("TZ", "Europe/Berlin");
+    const struct {
+        const char* text;
+        qint64 utcSeconds; // since the epoch
+    } cases[] = {
+        {"2024:03:31 02:30:00", QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch()},
+        {"2024:03:31 02:00:00", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC).toSecsSinceEpoch()},
+        {"2024:03:31 03:00:00", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC).toSecsSinceEpoch()},
+        {"2024:07:01 12:00:00", QDateTime(QDate(2024, 7, 1), QTime(10, 0), Qt::UTC).toSecsSinceEpoch()},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseExifDateText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(parsed && parsed->isValid()) << c.text;
+        EXPECT_EQ(ExifDateTextOf(*parsed), QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed->toSecsSinceEpoch(), c.utcSeconds) << c.text;
+    }
 }
