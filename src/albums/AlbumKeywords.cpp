@@ -52,8 +52,7 @@ TAlbumKeywordsResult StoreAlbumKeywords(const TAlbumTree& tree, const QString& p
     }
     record.SetKeywords(k);
     SetSoftwareEntry(record);
-    StoreExif(path, record);
-    return {true, ak_Done};
+    return {true, ak_Done, StoreExif(path, record)};
 }
 
 } // namespace lumo

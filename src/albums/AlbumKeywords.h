@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace lumo {
@@ -18,6 +19,7 @@ enum TAlbumKeywordsCode {
 struct TAlbumKeywordsResult {
     bool stored = false; // the picture file was written
     TAlbumKeywordsCode code = ak_Done;
+    QStringList notes; // what the writer gave up so that the texts fit
 };
 
 // The keywords the albums give a picture: the own names of the albums holding it, in tree

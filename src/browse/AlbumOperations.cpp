@@ -182,6 +182,8 @@ void TAlbumOperations::AlbumNamesToKeywords() {
             MsgBox().ErrInfo(NativePath(path) + QStringLiteral("\r") + e.Message());
             continue;
         }
+        for (const QString& note : result.notes)
+            MsgBox().Info(NativePath(path) + QStringLiteral(":\r") + note);
         if (result.stored) {
             list.ClearExifFlags(path);
             if (SameFileName(FDisplay.FileName(), path))
