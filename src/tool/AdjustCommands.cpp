@@ -1,6 +1,7 @@
 // brimlo-tool adjust: the tonal adjustments of the display page on a picture file.
 #include "common/Errors.h"
 #include "common/FileNames.h"
+#include "edit/CropStore.h"
 #include "edit/GradationCurve.h"
 #include "edit/Histogram.h"
 #include "edit/ToneAdjustments.h"
@@ -9,7 +10,6 @@
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -59,13 +59,22 @@ QString Numbers(const std::array<int, 4>& values) {
     return QStringLiteral("%1 %2 %3 %4").arg(values[0]).arg(values[1]).arg(values[2]).arg(values[3]);
 }
 
-bool Write(const QImage& picture, const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg")) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(EncodeJpeg(picture, 95)) >= 0;
+// Stores the adjusted picture as the window stores new pictures made from a file: by the
+// target's type, a JPEG with the source's metadata (its orientation tag too, since the pixels
+// are the file's as stored), a new embedded thumbnail and the software mark, through a
+// temporary file. An error message, empty when stored.
+QString Write(const QImage& picture, const QString& target, const QString& source) {
+    try {
+        const TEditStoreResult r = StoreCrop(picture, target, source, cp_AsStored, picture.size(),
+                                             [] { return std::optional<int>(95); });
+        if (r.kind == TEditStoreResult::es_Unsupported)
+            return r.message;
+        for (const QString& note : r.notes)
+            PrintLine(note);
+        return {};
+    } catch (const ELumoError& e) {
+        return e.Message();
     }
-    return picture.save(path);
 }
 
 int RunAdjust(const QStringList& raw) {
@@ -150,9 +159,11 @@ int RunAdjust(const QStringList& raw) {
         PrintError(e.Message());
         return kExitFailed;
     }
-    if (out && !Write(picture, *out)) {
-        PrintError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(NativePath(*out)));
-        return kExitFailed;
+    if (out) {
+        if (const QString error = Write(picture, *out, file); !error.isEmpty()) {
+            PrintError(error);
+            return kExitFailed;
+        }
     }
     return kExitOk;
 }

@@ -99,3 +99,30 @@ TEST(AdjustCommands, WrongUseAndUnreadablePictures) {
     for (const auto& c : cases)
         EXPECT_EQ(Adjust(c.args).exitCode, c.exitCode) << c.args.join(u' ').toStdString();
 }
+
+// An adjusted camera picture keeps what the camera wrote: a sideways one its orientation
+// tag (the pixels are the file's as stored), the date and model, with the software mark.
+TEST(AdjustCommands, AnAdjustedJpegKeepsTheSourcesMetadata) {
+    const QString source = RealFile(QStringLiteral("jpeg_orientation/orientation_landscape_6.jpg"));
+    if (source.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString in = CopyInto(dir.path(), source);
+    const QString out = dir.filePath(QStringLiteral("grau.jpg"));
+    const auto r = Adjust({in, QStringLiteral("--bw"), QStringLiteral("0"), QStringLiteral("--out"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList tags = {
+        QStringLiteral("n"),        QStringLiteral("Orientation"),      QStringLiteral("Make"),
+        QStringLiteral("Model"),    QStringLiteral("DateTimeOriginal"), QStringLiteral("Software"),
+        QStringLiteral("ImageSize")};
+    const auto read = ExifToolRead({in, out}, tags);
+    if (read.size() != 2)
+        GTEST_SKIP() << "exiftool missing";
+    for (const char* kept : {"Orientation", "Make", "Model", "DateTimeOriginal", "ImageSize"})
+        EXPECT_EQ(read[1].value(QLatin1String(kept)), read[0].value(QLatin1String(kept))) << kept;
+    EXPECT_TRUE(read[1].value(QStringLiteral("Software")).toString().contains(QStringLiteral("Lumo")));
+    const QImage grey(out);
+    ASSERT_FALSE(grey.isNull());
+    const QRgb p = grey.pixel(grey.width() / 2, grey.height() / 2);
+    EXPECT_LE(std::abs(qRed(p) - qBlue(p)), 3) << "grey";
+}
