@@ -26,7 +26,7 @@ packages=(
   # real-window checks
   xvfb xauth xdotool
   # test oracles and fonts ("Arial" resolves to Liberation Sans)
-  imagemagick poppler-utils libimage-exiftool-perl exiv2 libvips-tools
+  imagemagick poppler-utils libimage-exiftool-perl exiv2 libvips-tools libjpeg-turbo-progs
   fonts-dejavu-core fonts-liberation2 sox lame
 )
 
