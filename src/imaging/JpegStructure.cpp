@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace lumo {
@@ -149,6 +150,72 @@ void AppendSegment(QByteArray& out, int marker, const QByteArray& payload) {
     out.append(payload);
 }
 
+// The colour space named in the header of the profile the ICC chunks make ("RGB ", "GRAY",
+// "CMYK", ...); nothing unless every chunk gives the same count and each sequence number
+// from 1 to that count comes exactly once.
+std::optional<QByteArray> ProfileColourSpace(QByteArrayView data, const std::vector<TSegment>& chunks) {
+    constexpr qsizetype kHead = 14; // signature, sequence number, count
+    const size_t count = chunks.size();
+    if (count == 0 || count > 255)
+        return std::nullopt;
+    std::vector<QByteArrayView> parts(count);
+    for (const TSegment& s : chunks) {
+        const QByteArrayView payload = PayloadOf(data, s);
+        if (payload.size() < kHead || static_cast<unsigned char>(payload[13]) != count)
+            return std::nullopt;
+        const size_t sequence = static_cast<unsigned char>(payload[12]);
+        if (sequence < 1 || sequence > count || !parts[sequence - 1].isNull())
+            return std::nullopt;
+        parts[sequence - 1] = payload.sliced(kHead);
+    }
+    QByteArray profile;
+    for (const QByteArrayView part : parts)
+        profile += part;
+    if (profile.size() < 128) // shorter than a profile header
+        return std::nullopt;
+    return profile.sliced(16, 4);
+}
+
+// True when the resource list of a Photoshop block runs past its end: a writer split a
+// block too large for one segment, and the Photoshop segments after it continue it.
+bool PhotoshopBlockRunsOn(QByteArrayView block) {
+    const QByteArrayView irb = block.sliced(kPhotoshopSignature.size());
+    const auto byte = [&](qsizetype i) {
+        return static_cast<unsigned char>(irb[i]);
+    };
+    qsizetype pos = 0;
+    while (pos + 4 <= irb.size() && irb.sliced(pos, 4) == "8BIM") {
+        qsizetype at = pos + 6; // signature, resource id
+        if (at >= irb.size())
+            return true;
+        at += 1 + byte(at);
+        at += (at - pos) % 2; // the name is padded to an even length
+        if (at + 4 > irb.size())
+            return true;
+        const qint64 size =
+            (qint64(byte(at)) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
+        at += 4 + size;
+        if (at > irb.size())
+            return true;
+        pos = at + size % 2;
+    }
+    return false;
+}
+
+// The ICC colour space a stream of so many components is read in.
+QByteArray ColourSpaceOfComponents(int components) {
+    switch (components) {
+    case 1:
+        return QByteArrayLiteral("GRAY");
+    case 3:
+        return QByteArrayLiteral("RGB ");
+    case 4:
+        return QByteArrayLiteral("CMYK");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 TJpegMetadata FindJpegMetadata(QByteArrayView data) {
@@ -283,6 +350,60 @@ std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QBy
         out.append(jpeg.sliced(s.start, s.end - s.start));
     }
     out.append(jpeg.sliced(scan));
+    return out;
+}
+
+QByteArray CarryProfileAndIptc(QByteArrayView encoded, QByteArrayView source) {
+    qsizetype encodedScan = -1;
+    qsizetype sourceScan = -1;
+    const auto target = SegmentsBeforeScan(encoded, encodedScan);
+    const auto from = SegmentsBeforeScan(source, sourceScan);
+    const auto layout = ReadJpegLayout(encoded);
+    if (!target || !from || !layout)
+        return encoded.toByteArray();
+    const auto carries = [](QByteArrayView data, const std::vector<TSegment>& segments, int marker,
+                            const QByteArray& signature) {
+        return std::any_of(segments.begin(), segments.end(), [&](const TSegment& s) {
+            return s.marker == marker && StartsWith(data, s, signature);
+        });
+    };
+    QByteArray carried;
+    if (!carries(encoded, *target, 0xE2, kIccSignature)) {
+        std::vector<TSegment> chunks;
+        std::copy_if(from->begin(), from->end(), std::back_inserter(chunks), [&](const TSegment& s) {
+            return s.marker == 0xE2 && StartsWith(source, s, kIccSignature);
+        });
+        // A profile for other channels than the new stream's would misdraw every pixel.
+        if (ProfileColourSpace(source, chunks) == ColourSpaceOfComponents(layout->components))
+            for (const TSegment& s : chunks)
+                carried += source.sliced(s.start, s.end - s.start);
+    }
+    if (!carries(encoded, *target, 0xED, kPhotoshopSignature)) {
+        const auto isPhotoshop = [&](const TSegment& s) {
+            return s.marker == 0xED && StartsWith(source, s, kPhotoshopSignature);
+        };
+        auto at = std::find_if(from->begin(), from->end(), isPhotoshop);
+        if (at != from->end()) {
+            // The block goes along whole: with the segments that continue it, if it was split.
+            QByteArray block = PayloadOf(source, *at).toByteArray();
+            carried += source.sliced(at->start, at->end - at->start);
+            while (PhotoshopBlockRunsOn(block) && ++at != from->end() && isPhotoshop(*at)) {
+                block += PayloadOf(source, *at).sliced(kPhotoshopSignature.size());
+                carried += source.sliced(at->start, at->end - at->start);
+            }
+        }
+    }
+    qsizetype at = 2; // after SOI
+    for (const TSegment& s : *target) {
+        if (s.marker != 0xE0 && s.marker != 0xE1)
+            break;
+        at = s.end;
+    }
+    QByteArray out;
+    out.reserve(encoded.size() + carried.size());
+    out.append(encoded.first(at));
+    out.append(carried);
+    out.append(encoded.sliced(at));
     return out;
 }
 

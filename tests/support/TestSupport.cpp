@@ -96,6 +96,54 @@ QList<TJpegSegment> JpegSegments(const QByteArray& d) {
     return segments;
 }
 
+QByteArray JpegSegmentBytes(int marker, const QByteArray& payload) {
+    const qsizetype length = payload.size() + 2;
+    QByteArray out;
+    out.append(char(0xFF)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xFF));
+    return out + payload;
+}
+
+QList<QByteArray> IccChunks(const QByteArray& profile, int parts) {
+    QList<QByteArray> chunks;
+    const qsizetype step = (profile.size() + parts - 1) / parts;
+    for (int i = 0; i < parts; ++i) {
+        QByteArray payload("ICC_PROFILE\0", 12);
+        payload.append(char(i + 1)).append(char(parts)).append(profile.mid(i * step, step));
+        chunks << JpegSegmentBytes(0xE2, payload);
+    }
+    return chunks;
+}
+
+QByteArray IptcSegment(const QByteArray& caption, const QList<QByteArray>& keywords) {
+    const auto dataSet = [](int number, const QByteArray& value) {
+        QByteArray d;
+        d.append(char(0x1C)).append(char(2)).append(char(number));
+        d.append(char(value.size() >> 8)).append(char(value.size() & 0xFF));
+        return d + value;
+    };
+    QByteArray iptc = dataSet(0, QByteArray("\0\4", 2)); // record version 4
+    iptc += dataSet(120, caption);
+    for (const QByteArray& k : keywords)
+        iptc += dataSet(25, k);
+    QByteArray payload("Photoshop 3.0\0", 14);
+    payload += "8BIM";
+    payload.append(char(0x04)).append(char(0x04)); // the IPTC resource
+    payload.append(2, '\0');                       // empty name, padded to even
+    const qsizetype size = iptc.size();
+    payload.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    payload += iptc;
+    if (size % 2)
+        payload.append('\0');
+    return JpegSegmentBytes(0xED, payload);
+}
+
+QByteArray InsertAfterJfif(const QByteArray& jpeg, const QByteArray& segments) {
+    qsizetype at = 2;
+    if (jpeg.size() > 6 && uchar(jpeg[2]) == 0xFF && uchar(jpeg[3]) == 0xE0)
+        at = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    return jpeg.first(at) + segments + jpeg.sliced(at);
+}
+
 QList<QVariantMap> ExifToolRead(const QStringList& files, const QStringList& tags) {
     QStringList args = {QStringLiteral("-j"), QStringLiteral("-charset"), QStringLiteral("UTF8")};
     for (const QString& t : tags)

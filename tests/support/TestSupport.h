@@ -56,6 +56,16 @@ struct TJpegSegment {
 };
 QList<TJpegSegment> JpegSegments(const QByteArray& jpeg);
 
+// Hand-built JPEG segments for fixtures. One segment as it stands in a stream: marker,
+// length, payload.
+QByteArray JpegSegmentBytes(int marker, const QByteArray& payload);
+// An ICC profile split evenly over `parts` APP2 "ICC_PROFILE" chunks, numbered 1..parts.
+QList<QByteArray> IccChunks(const QByteArray& profile, int parts);
+// A Photoshop APP13 segment whose IPTC block holds a caption and keywords.
+QByteArray IptcSegment(const QByteArray& caption, const QList<QByteArray>& keywords);
+// The stream with `segments` inserted after its SOI and a JFIF APP0 directly after it.
+QByteArray InsertAfterJfif(const QByteArray& jpeg, const QByteArray& segments);
+
 // Runs exiftool on files and returns one JSON object per file (keys without group names).
 QList<QVariantMap> ExifToolRead(const QStringList& files, const QStringList& tags);
 
