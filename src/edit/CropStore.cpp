@@ -30,7 +30,7 @@ TEditStoreResult WriteJpeg(const QImage& picture, const QString& target, const Q
     if (GetPictType(source) == pf_jpg)
         record.LoadFromFile(source);
     const int orientation = pixels == cp_AsStored && record.Orientation() >= 1 ? record.Orientation() : 1;
-    result.notes = SaveJpegWithExif(target, picture, record, *quality, orientation);
+    result.notes = SaveJpegWithExif(target, picture, record, *quality, orientation, source);
     result.path = target;
     return result;
 }

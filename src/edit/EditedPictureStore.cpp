@@ -30,7 +30,8 @@ TEditStoreResult TEditedPictureStore::Store(const QString& path, const QImage& p
         TExifDataEx record;
         record.LoadFromFile(path);
         // The slider goes down to 0; the encoder starts at 1.
-        result.notes = SaveJpegWithExif(path, picture, record, std::clamp(*quality, 1, 100));
+        // The file is its own pixel source: its colour profile and IPTC block stay.
+        result.notes = SaveJpegWithExif(path, picture, record, std::clamp(*quality, 1, 100), 1, path);
         RefreshEmbeddedThumbnail(path);
         result.path = path;
         return result;

@@ -210,7 +210,17 @@ void SetCameraModel(const QString& path, const QString& model) {
 }
 
 QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& source,
-                             int quality, int orientation) {
+                             int quality, int orientation, const QString& pixelSource) {
+    // Read first: the source may be the very file written below.
+    QByteArray sourceHead;
+    if (!pixelSource.isEmpty() && GetPictType(pixelSource) == pf_jpg) {
+        QString error;
+        const auto head = ReadJpegHead(pixelSource, &error);
+        if (!head)
+            throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                 .arg(NativePath(pixelSource), error));
+        sourceHead = *head;
+    }
     const QByteArray encoded = EncodeJpeg(picture.convertToFormat(QImage::Format_RGB32), quality);
     TExifDataEx record = source;
     record.SetOrientation(orientation);
@@ -223,7 +233,7 @@ QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const T
     } catch (const ELumoError& e) {
         throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
-    WriteWholeFile(path, result.jpeg);
+    WriteWholeFile(path, sourceHead.isEmpty() ? result.jpeg : CarryProfileAndIptc(result.jpeg, sourceHead));
     NotifyPictureStored(path);
     return result.notes;
 }

@@ -58,10 +58,14 @@ void SetCameraModel(const QString& path, const QString& model);
 
 // Encodes an edited picture as a new baseline JPEG at `quality` 1..100 with the record's
 // metadata (its maker note kept), the orientation tag the pixels need (1: they are upright),
-// a new embedded thumbnail within 160 x 120 and the Software entry. Returns what was given up
-// so that the texts fit.
+// a new embedded thumbnail within 160 x 120 and the Software entry. When the pixels came from
+// the JPEG file `pixelSource` (which may be `path` itself: it is read before anything is
+// written), its colour profile and IPTC block go along (see CarryProfileAndIptc); a source of
+// another type, or none, gives nothing. Returns what was given up so that the texts fit.
+// Throws ELumoError naming the file when the source JPEG cannot be read; nothing is written.
 [[nodiscard]] QStringList SaveJpegWithExif(const QString& path, const QImage& picture,
-                                           const TExifDataEx& record, int quality, int orientation = 1);
+                                           const TExifDataEx& record, int quality, int orientation = 1,
+                                           const QString& pixelSource = {});
 // Writes a JPEG stream whose compressed data was turned without decoding (see
 // TurnJpegLosslessly) into `path`: `record`, loaded from the file before the turn, goes in
 // with Orientation 1, a new embedded thumbnail within 160 x 160 made from the turned data
