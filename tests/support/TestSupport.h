@@ -14,6 +14,12 @@
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
+inline void PrintTo(const QVariantMap& m, std::ostream* os) {
+    *os << '{';
+    for (auto it = m.begin(); it != m.end(); ++it)
+        *os << it.key().toStdString() << ": \"" << it.value().toString().toStdString() << "\" ";
+    *os << '}';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[';
     for (const QString& s : l)
@@ -54,6 +60,10 @@ struct TJpegSegment {
     QByteArray payload;
     bool operator==(const TJpegSegment& o) const { return marker == o.marker && payload == o.payload; }
 };
+inline void PrintTo(const TJpegSegment& s, std::ostream* os) {
+    *os << "marker " << std::hex << s.marker << std::dec << ", " << s.payload.size() << " bytes \""
+        << s.payload.left(16).toPercentEncoding().toStdString() << "...\"";
+}
 QList<TJpegSegment> JpegSegments(const QByteArray& jpeg);
 
 // Hand-built JPEG segments for fixtures. One segment as it stands in a stream: marker,
