@@ -382,14 +382,14 @@ QByteArray CarryProfileAndIptc(QByteArrayView encoded, QByteArrayView source) {
         const auto isPhotoshop = [&](const TSegment& s) {
             return s.marker == 0xED && StartsWith(source, s, kPhotoshopSignature);
         };
-        auto at = std::find_if(from->begin(), from->end(), isPhotoshop);
-        if (at != from->end()) {
+        auto segment = std::find_if(from->begin(), from->end(), isPhotoshop);
+        if (segment != from->end()) {
             // The block goes along whole: with the segments that continue it, if it was split.
-            QByteArray block = PayloadOf(source, *at).toByteArray();
-            carried += source.sliced(at->start, at->end - at->start);
-            while (PhotoshopBlockRunsOn(block) && ++at != from->end() && isPhotoshop(*at)) {
-                block += PayloadOf(source, *at).sliced(kPhotoshopSignature.size());
-                carried += source.sliced(at->start, at->end - at->start);
+            QByteArray block = PayloadOf(source, *segment).toByteArray();
+            carried += source.sliced(segment->start, segment->end - segment->start);
+            while (PhotoshopBlockRunsOn(block) && ++segment != from->end() && isPhotoshop(*segment)) {
+                block += PayloadOf(source, *segment).sliced(kPhotoshopSignature.size());
+                carried += source.sliced(segment->start, segment->end - segment->start);
             }
         }
     }
