@@ -141,6 +141,10 @@ TEST(HistoryList, LoadingDecodesLineBreaksAndDropsEmptyEntries) {
          QStringLiteral("A") + kPilcrow + QStringLiteral("B"),
          false,
          {QStringLiteral("A") + kPilcrow + QStringLiteral("B")}},
+        {"a lone LF or CR also ends an entry (as older versions read it)",
+         QStringLiteral("a\nb\rc"),
+         false,
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {"nothing stored", QString(), false, {}},
     };
     for (const auto& c : cases) {
