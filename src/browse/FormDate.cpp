@@ -1,6 +1,6 @@
 #include "browse/FormDate.h"
 
-#include "browse/PlainHistoryBox.h"
+#include "browse/HistoryComboBox.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
 #include "imaging/PictureDecoder.h"
@@ -66,9 +66,9 @@ TFormDate::TFormDate(QWidget* parent)
       FDiffTime(new QTimeEdit(this)), FDirection(new QComboBox(this)), FDate(new QDateEdit(this)),
       FTime(new QTimeEdit(this)), FZero(new QPushButton(QStringLiteral("0"), this)),
       FPictureDate(new QPushButton(QStringLiteral("Datum/Zeit des gewählten Bildes"), this)),
-      FSuffix(new TPlainHistoryBox(QStringLiteral("FormDate\\HistoryComboBoxDatSuffix"), QString(), this)),
-      FPreviewMode(new QComboBox(this)), FPreviewPanel(new QWidget(this)),
-      FPreview(new QLabel(FPreviewPanel)), FOk(new QPushButton(QStringLiteral("OK"), this)),
+      FSuffix(new THistoryComboBox(this)), FPreviewMode(new QComboBox(this)),
+      FPreviewPanel(new QWidget(this)), FPreview(new QLabel(FPreviewPanel)),
+      FOk(new QPushButton(QStringLiteral("OK"), this)),
       FCentury(new QPushButton(QStringLiteral("nur \"20\" bzw. \"19\" vor Dateinamen setzen"), this)) {
     setObjectName(QStringLiteral("FormDate"));
     setWindowTitle(QStringLiteral("Datum setzen..."));
@@ -107,6 +107,8 @@ TFormDate::TFormDate(QWidget* parent)
     FZero->setToolTip(QStringLiteral("Uhrzeit auf 00:00:00 setzen"));
     FPictureDate->setObjectName(QStringLiteral("ButtonPictureDate"));
     FSuffix->setObjectName(QStringLiteral("HistoryComboBoxDatSuffix"));
+    FSuffix->SetHistName(QStringLiteral("FormDate\\HistoryComboBoxDatSuffix"));
+    FSuffix->LoadItems();
     FPreviewMode->setObjectName(QStringLiteral("ComboBoxPictMode"));
     FPreviewMode->addItems({QStringLiteral("kleines Kontrollbild, schnell"),
                             QStringLiteral("größeres Kontrollbild, langsamer")});
@@ -362,10 +364,6 @@ TTimevalues TFormDate::TimevaluesToSet() const {
 
 QDateTime TFormDate::ManualDate() const {
     return WallClock(FDate->date(), FTime->time());
-}
-
-QComboBox* TFormDate::SuffixBox() const {
-    return FSuffix;
 }
 
 TRedateSettings TFormDate::Settings() const {

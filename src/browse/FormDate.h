@@ -19,7 +19,7 @@ class QWidget;
 
 namespace lumo {
 
-class TPlainHistoryBox;
+class THistoryComboBox;
 
 // The dialog "Datum setzen...": the pictures of the list, where their new date comes from
 // (with a relative shift or a date set by hand), what it is written to, the suffix of new
@@ -72,8 +72,7 @@ public:
     QPushButton* ZeroButton() const { return FZero; }
     QPushButton* PictureDateButton() const { return FPictureDate; }
     QCheckBox* TargetBox(TTimevalue target) const;
-    // The suffix box; a history box of its own kind may take its place later.
-    QComboBox* SuffixBox() const;
+    THistoryComboBox* SuffixBox() const { return FSuffix; }
     QComboBox* PreviewModeBox() const { return FPreviewMode; }
     QLabel* Preview() const { return FPreview; }
     QPushButton* OkButton() const { return FOk; }
@@ -111,7 +110,7 @@ private:
     QPushButton* FZero;
     QPushButton* FPictureDate;
     QCheckBox* FTargets[5];
-    TPlainHistoryBox* FSuffix;
+    THistoryComboBox* FSuffix;
     QComboBox* FPreviewMode;
     QWidget* FPreviewPanel;
     QLabel* FPreview;

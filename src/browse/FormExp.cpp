@@ -1,7 +1,7 @@
 #include "browse/FormExp.h"
 
 #include "albums/AlbumNode.h"
-#include "browse/PlainHistoryBox.h"
+#include "browse/HistoryComboBox.h"
 #include "common/DialogService.h"
 #include "common/FileNames.h"
 #include "settings/Setting.h"
@@ -24,7 +24,7 @@ TFormExp::TFormExp(QWidget* parent)
       FFlat(new QRadioButton(QStringLiteral("(a) alle Bilder in dasselbe Zielverzeichnis kopieren"), FGroup)),
       FStructure(new QRadioButton(QStringLiteral("(b) Ordnerstruktur der Bilder mit kopieren"), FGroup)),
       FSubAlbums(new QCheckBox(QStringLiteral("Bilder der Unteralben einbeziehen"), this)),
-      FTarget(new TPlainHistoryBox(QStringLiteral("FormExp\\HistoryComboBoxTargetFolder"), QString(), this)) {
+      FTarget(new THistoryComboBox(this)) {
     setObjectName(QStringLiteral("FormExp"));
     setWindowTitle(QStringLiteral("Album exportieren"));
     FGroup->setObjectName(QStringLiteral("RadioGroupFlatOrFolders"));
@@ -33,6 +33,8 @@ TFormExp::TFormExp(QWidget* parent)
                                       "unter Erhaltung der Ordnerstruktur einordnen wollen."));
     FSubAlbums->setObjectName(QStringLiteral("CheckBoxSubAlbums"));
     FTarget->setObjectName(QStringLiteral("HistoryComboBoxTargetFolder"));
+    FTarget->SetHistName(QStringLiteral("FormExp\\HistoryComboBoxTargetFolder"));
+    FTarget->LoadItems();
     FFlat->setChecked(true);
     auto* groupLayout = new QVBoxLayout(FGroup);
     groupLayout->addWidget(FFlat);

@@ -13,7 +13,7 @@ class QRadioButton;
 namespace lumo {
 
 class TAlbumNode;
-class TPlainHistoryBox;
+class THistoryComboBox;
 
 // The dialog "Album exportieren": all pictures into one folder (a) or with their folders
 // (b), the sub-albums' pictures or not, and the target folder with its history. OK is
@@ -33,7 +33,7 @@ public:
     QRadioButton* FlatButton() const { return FFlat; }
     QRadioButton* StructureButton() const { return FStructure; }
     QCheckBox* CheckBoxSubAlbums() const { return FSubAlbums; }
-    TPlainHistoryBox* HistoryComboBoxTargetFolder() const { return FTarget; }
+    THistoryComboBox* HistoryComboBoxTargetFolder() const { return FTarget; }
     QPushButton* OkButton() const { return FOk; }
 
     void accept() override;
@@ -46,7 +46,7 @@ private:
     QRadioButton* FFlat;
     QRadioButton* FStructure;
     QCheckBox* FSubAlbums;
-    TPlainHistoryBox* FTarget;
+    THistoryComboBox* FTarget;
     QPushButton* FOk;
 };
 

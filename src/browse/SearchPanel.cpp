@@ -1,6 +1,6 @@
 #include "browse/SearchPanel.h"
 
-#include "browse/PlainHistoryBox.h"
+#include "browse/HistoryComboBox.h"
 #include "search/PictureSearch.h"
 
 #include <QCheckBox>
@@ -13,18 +13,22 @@
 namespace lumo {
 
 TSearchPanel::TSearchPanel(QWidget* parent)
-    : QWidget(parent), FFields(new QComboBox(this)),
-      FText(new TPlainHistoryBox(TSearchPanelModel::kTextHistName, QString(), this)),
+    : QWidget(parent), FFields(new QComboBox(this)), FText(new THistoryComboBox(this)),
       FRating(new QComboBox(this)),
       FIgnoreCase(new QCheckBox(QStringLiteral("ohne Rücksicht auf Groß-/Kleinschreibung"), this)),
-      FCondition(new TPlainHistoryBox(TSearchPanelModel::kConditionHistName,
-                                      TSearchPanelModel::kConditionStartText, this)) {
+      FCondition(new THistoryComboBox(this)) {
     setObjectName(QStringLiteral("PanelSearch"));
     FFields->setObjectName(QStringLiteral("ComboBoxSearchFields"));
     FText->setObjectName(QStringLiteral("HistorySearch1"));
     FRating->setObjectName(QStringLiteral("ComboBoxMinRating"));
     FIgnoreCase->setObjectName(QStringLiteral("CheckBoxIgnoreCase"));
     FCondition->setObjectName(QStringLiteral("HistoryComboBoxSearch"));
+    // Both lists live in sections of their own, not under the boxes' bare names.
+    FText->SetHistName(TSearchPanelModel::kTextHistName);
+    FCondition->SetHistName(TSearchPanelModel::kConditionHistName);
+    FCondition->setEditText(TSearchPanelModel::kConditionStartText);
+    FText->LoadItems();
+    FCondition->LoadItems();
 
     for (const TSearchFieldChoice& choice : SearchFieldChoices())
         FFields->addItem(choice.item);
@@ -61,8 +65,8 @@ TSearchPanel::TSearchPanel(QWidget* parent)
     connect(FFields, &QComboBox::currentIndexChanged, this, [this](int i) { FModel.SetFieldChoice(i); });
     connect(FRating, &QComboBox::currentIndexChanged, this, [this](int i) { FModel.SetMinRating(i); });
     connect(FIgnoreCase, &QCheckBox::clicked, this, [this](bool on) { FModel.SetIgnoreCase(on); });
-    connect(FText, &TPlainHistoryBox::EnterPressed, this, &TSearchPanel::SearchByText);
-    connect(FCondition, &TPlainHistoryBox::EnterPressed, this,
+    connect(FText, &THistoryComboBox::EnterPressed, this, &TSearchPanel::SearchByText);
+    connect(FCondition, &THistoryComboBox::EnterPressed, this,
             [this] { emit SearchRequested(FCondition->currentText()); });
     FFields->installEventFilter(this);
     FRating->installEventFilter(this);

@@ -9,7 +9,7 @@ class QComboBox;
 
 namespace lumo {
 
-class TPlainHistoryBox;
+class THistoryComboBox;
 
 // The search panel: "Suchen in:", "nach:", "Mindest-Rating:", the ignore-case box and the
 // condition box. Enter in "nach:", in the field list or in the rating list puts the
@@ -22,10 +22,10 @@ public:
 
     TSearchPanelModel& Model() { return FModel; }
     QComboBox* Fields() const { return FFields; }
-    TPlainHistoryBox* TextBox() const { return FText; }
+    THistoryComboBox* TextBox() const { return FText; }
     QComboBox* Rating() const { return FRating; }
     QCheckBox* IgnoreCase() const { return FIgnoreCase; }
-    TPlainHistoryBox* ConditionBox() const { return FCondition; }
+    THistoryComboBox* ConditionBox() const { return FCondition; }
 
 signals:
     void SearchRequested(const QString& condition);
@@ -38,10 +38,10 @@ private:
 
     TSearchPanelModel FModel;
     QComboBox* FFields;
-    TPlainHistoryBox* FText;
+    THistoryComboBox* FText;
     QComboBox* FRating;
     QCheckBox* FIgnoreCase;
-    TPlainHistoryBox* FCondition;
+    THistoryComboBox* FCondition;
 };
 
 } // namespace lumo

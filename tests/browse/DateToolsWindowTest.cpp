@@ -6,6 +6,7 @@
 #include "browse/FileCommands.h"
 #include "browse/FolderHistory.h"
 #include "browse/FormDate.h"
+#include "browse/HistoryComboBox.h"
 #include "browse/PictureDisplay.h"
 #include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"

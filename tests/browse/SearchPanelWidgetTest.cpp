@@ -1,7 +1,8 @@
 #include "albums/AlbumTree.h"
+#include "browse/FormDate.h"
 #include "browse/FormExp.h"
+#include "browse/HistoryComboBox.h"
 #include "browse/HistoryEntries.h"
-#include "browse/PlainHistoryBox.h"
 #include "browse/SearchPanel.h"
 #include "common/DialogServiceScripted.h"
 #include "common/FileNames.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -37,6 +39,7 @@ protected:
 };
 
 using HistoryEntries = Settings1;
+using HistoryBoxes = Settings1;
 using SearchPanelWidget = Settings1;
 using ExportDialog = Settings1;
 
@@ -78,6 +81,53 @@ TEST_F(HistoryEntries, SavingAndLoadingFollowTheListRules) {
     EXPECT_EQ(THistoryEntries::Decode(QStringLiteral("a\r\n\r\nb\r\n"), false), (QStringList{"a", "b"}));
     EXPECT_EQ(THistoryEntries::Decode(QStringLiteral("\r\nb"), false), (QStringList{"", "b"}))
         << "only the first entry may be empty";
+}
+
+// Lists kept by earlier versions of these dialogs stay where they were: each box reads its
+// own section when its window is made and shows the newest entry.
+TEST_F(HistoryBoxes, EachBoxReadsTheListKeptUnderItsSection) {
+    struct Case {
+        const char* section;
+        std::function<THistoryComboBox*(std::unique_ptr<QWidget>&)> make;
+    } cases[] = {
+        {"Form1\\HistorySearch1",
+         [](std::unique_ptr<QWidget>& w) {
+             auto* panel = new TSearchPanel;
+             w.reset(panel);
+             return panel->TextBox();
+         }},
+        {"Form1\\HistoryComboBoxSearch",
+         [](std::unique_ptr<QWidget>& w) {
+             auto* panel = new TSearchPanel;
+             w.reset(panel);
+             return panel->ConditionBox();
+         }},
+        {"FormExp\\HistoryComboBoxTargetFolder",
+         [](std::unique_ptr<QWidget>& w) {
+             auto* form = new TFormExp;
+             w.reset(form);
+             return form->HistoryComboBoxTargetFolder();
+         }},
+        {"FormDate\\HistoryComboBoxDatSuffix",
+         [](std::unique_ptr<QWidget>& w) {
+             auto* form = new TFormDate;
+             w.reset(form);
+             return form->SuffixBox();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString section = QString::fromLatin1(c.section);
+        Settings().writeString(section, QStringLiteral("Hist"), QStringLiteral("neu\r\n\r\nalt\r\n"));
+        std::unique_ptr<QWidget> window;
+        THistoryComboBox* box = c.make(window);
+        EXPECT_TRUE(box->ItemsLoaded());
+        EXPECT_EQ(box->Section(), section);
+        ASSERT_EQ(box->count(), 2) << "the empty line between the entries goes";
+        EXPECT_EQ(box->itemText(1), QStringLiteral("alt"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("neu"));
+        Settings().writeString(section, QStringLiteral("Hist"), QString());
+    }
 }
 
 TEST_F(SearchPanelWidget, EnterBuildsTheConditionOrTakesTheConditionBoxAsItStands) {
@@ -142,6 +192,14 @@ TEST_F(ExportDialog, OffersOkOnlyWithATargetAndConfirmsOneThatHoldsSomething) {
     form.Prepare(*leaf);
     EXPECT_FALSE(form.CheckBoxSubAlbums()->isEnabled()) << "no sub-albums";
 
+    // Enter in the target box keeps the text in its history and does not press OK.
+    form.show();
+    form.HistoryComboBoxTargetFolder()->setEditText(QStringLiteral("/anderswo/"));
+    QTest::keyClick(form.HistoryComboBoxTargetFolder(), Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Stored(QStringLiteral("FormExp\\HistoryComboBoxTargetFolder")), QStringLiteral("/anderswo/"));
+    form.hide();
+
     form.HistoryComboBoxTargetFolder()->setEditText(QString());
     EXPECT_FALSE(form.OkButton()->isEnabled());
     dialogs->QueueAnswer(dir.path());
@@ -166,5 +224,6 @@ TEST_F(ExportDialog, OffersOkOnlyWithATargetAndConfirmsOneThatHoldsSomething) {
     EXPECT_EQ(request.target, NativePath(dir.path() + u'/'));
     EXPECT_TRUE(request.options.structured);
     EXPECT_FALSE(request.options.withSubAlbums);
-    EXPECT_EQ(Stored(QStringLiteral("FormExp\\HistoryComboBoxTargetFolder")), NativePath(dir.path() + u'/'));
+    EXPECT_EQ(Stored(QStringLiteral("FormExp\\HistoryComboBoxTargetFolder")),
+              NativePath(dir.path() + u'/') + QStringLiteral("\r\n/anderswo/"));
 }
