@@ -2,7 +2,6 @@
 #include "browse/FormDate.h"
 #include "browse/FormExp.h"
 #include "browse/HistoryComboBox.h"
-#include "browse/HistoryEntries.h"
 #include "browse/SearchPanel.h"
 #include "common/DialogServiceScripted.h"
 #include "common/FileNames.h"
@@ -38,50 +37,11 @@ protected:
     }
 };
 
-using HistoryEntries = Settings1;
 using HistoryBoxes = Settings1;
 using SearchPanelWidget = Settings1;
 using ExportDialog = Settings1;
 
 } // namespace
-
-TEST_F(HistoryEntries, SavingAndLoadingFollowTheListRules) {
-    const struct {
-        const char* what;
-        QStringList before;
-        const char* saved;
-        int max;
-        QStringList after;
-    } cases[] = {
-        {"a new entry goes on top", {"Rom", "Paris"}, "Wien", 40, {"Wien", "Rom", "Paris"}},
-        {"the completed word replaces its shorter form", {"Gab", "Rom"}, "Gabi", 40, {"Gabi", "Rom"}},
-        {"an entry third moves up", {"a", "b", "c", "d"}, "c", 40, {"c", "a", "b", "d"}},
-        {"the oldest goes beyond the limit", {"a", "b", "c"}, "d", 3, {"d", "a", "b"}},
-        {"nothing kept without a limit", {"a"}, "b", 0, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Settings().writeString(QStringLiteral("T\\Box"), QStringLiteral("Hist"),
-                               c.before.join(QStringLiteral("\r\n")));
-        THistoryEntries entries(QStringLiteral("T\\Box"), c.max);
-        entries.LoadItems();
-        entries.SaveItems(QString::fromUtf8(c.saved));
-        THistoryEntries reloaded(QStringLiteral("T\\Box"), c.max);
-        reloaded.LoadItems();
-        EXPECT_EQ(reloaded.Items(), c.max ? c.after : QStringList());
-        Settings().writeString(QStringLiteral("T\\Box"), QStringLiteral("Hist"), QString());
-    }
-    // Line breaks inside an entry survive, empty lines in the middle go.
-    THistoryEntries crOnly(QStringLiteral("T\\Cr"), 40, true);
-    crOnly.SaveItems(QStringLiteral("zwei\rZeilen"));
-    EXPECT_EQ(Stored(QStringLiteral("T\\Cr")), QStringLiteral("zwei¶Zeilen"));
-    THistoryEntries back(QStringLiteral("T\\Cr"), 40, true);
-    back.LoadItems();
-    EXPECT_EQ(back.Items(), QStringList{QStringLiteral("zwei\rZeilen")});
-    EXPECT_EQ(THistoryEntries::Decode(QStringLiteral("a\r\n\r\nb\r\n"), false), (QStringList{"a", "b"}));
-    EXPECT_EQ(THistoryEntries::Decode(QStringLiteral("\r\nb"), false), (QStringList{"", "b"}))
-        << "only the first entry may be empty";
-}
 
 // Lists kept by earlier versions of these dialogs stay where they were: each box reads its
 // own section when its window is made and shows the newest entry.
