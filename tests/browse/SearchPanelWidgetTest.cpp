@@ -41,6 +41,17 @@ using HistoryBoxes = Settings1;
 using SearchPanelWidget = Settings1;
 using ExportDialog = Settings1;
 
+using TBoxMaker = std::function<THistoryComboBox*(std::unique_ptr<QWidget>&)>;
+
+// Makes a window of the kind (owned by the argument) and gives its history box.
+template <class TWindow> TBoxMaker BoxOf(THistoryComboBox* (TWindow::*box)() const) {
+    return [box](std::unique_ptr<QWidget>& window) {
+        auto* made = new TWindow;
+        window.reset(made);
+        return (made->*box)();
+    };
+}
+
 } // namespace
 
 // Lists kept by earlier versions of these dialogs stay where they were: each box reads its
@@ -48,32 +59,12 @@ using ExportDialog = Settings1;
 TEST_F(HistoryBoxes, EachBoxReadsTheListKeptUnderItsSection) {
     struct Case {
         const char* section;
-        std::function<THistoryComboBox*(std::unique_ptr<QWidget>&)> make;
+        TBoxMaker make;
     } cases[] = {
-        {"Form1\\HistorySearch1",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* panel = new TSearchPanel;
-             w.reset(panel);
-             return panel->TextBox();
-         }},
-        {"Form1\\HistoryComboBoxSearch",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* panel = new TSearchPanel;
-             w.reset(panel);
-             return panel->ConditionBox();
-         }},
-        {"FormExp\\HistoryComboBoxTargetFolder",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* form = new TFormExp;
-             w.reset(form);
-             return form->HistoryComboBoxTargetFolder();
-         }},
-        {"FormDate\\HistoryComboBoxDatSuffix",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* form = new TFormDate;
-             w.reset(form);
-             return form->SuffixBox();
-         }},
+        {"Form1\\HistorySearch1", BoxOf(&TSearchPanel::TextBox)},
+        {"Form1\\HistoryComboBoxSearch", BoxOf(&TSearchPanel::ConditionBox)},
+        {"FormExp\\HistoryComboBoxTargetFolder", BoxOf(&TFormExp::HistoryComboBoxTargetFolder)},
+        {"FormDate\\HistoryComboBoxDatSuffix", BoxOf(&TFormDate::SuffixBox)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section);
