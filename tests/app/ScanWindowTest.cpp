@@ -30,13 +30,7 @@ using namespace lumo::test;
 
 namespace {
 
-// SANE's "test" backend alone; SANE reads where its configuration is once per process.
-QString SaneConfigDir() {
-    static QTemporaryDir dir;
-    static TScopedEnv env("SANE_CONFIG_DIR", dir.path().toUtf8());
-    return dir.path();
-}
-
+// SANE's "test" backend alone.
 void ConfigureTestScanner(const QByteArray& extra = {}) {
     WriteAll(SaneConfigDir() + QStringLiteral("/dll.conf"), "test\n");
     WriteAll(SaneConfigDir() + QStringLiteral("/test.conf"),

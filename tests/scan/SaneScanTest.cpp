@@ -21,14 +21,6 @@ namespace {
 
 int gOwner = 0;
 
-// SANE reads where its configuration lives once per process: one folder for all tests, with
-// the environment set while the tests run.
-QString ConfigDir() {
-    static QTemporaryDir dir;
-    static TScopedEnv env("SANE_CONFIG_DIR", dir.path().toUtf8());
-    return dir.path();
-}
-
 // SANE's "test" backend alone, configured by the test: never real hardware.
 class SaneScan : public ::testing::Test {
 protected:
@@ -45,7 +37,7 @@ protected:
 
     void SetUp() override {
         previousSettings = SetSettings(std::make_unique<TUserSettingsFile>(QString()));
-        WriteAll(ConfigDir() + QStringLiteral("/dll.conf"), "test\n");
+        WriteAll(SaneConfigDir() + QStringLiteral("/dll.conf"), "test\n");
         Configure({});
     }
     void TearDown() override {
@@ -59,7 +51,7 @@ protected:
                           "test-picture \"Color pattern\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
         for (const QByteArray& l : lines)
             conf += l + '\n';
-        WriteAll(ConfigDir() + QStringLiteral("/test.conf"), conf);
+        WriteAll(SaneConfigDir() + QStringLiteral("/test.conf"), conf);
     }
 
     // The connection as the main window makes it: messages come back through a queue, and

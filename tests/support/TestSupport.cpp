@@ -191,6 +191,12 @@ TScopedEnv::~TScopedEnv() {
         qunsetenv(FName);
 }
 
+QString SaneConfigDir() {
+    static QTemporaryDir dir;
+    static TScopedEnv env("SANE_CONFIG_DIR", dir.path().toUtf8());
+    return dir.path();
+}
+
 TPrivateDesktop::TPrivateDesktop(const QString& root)
     : config(root + QStringLiteral("/config")), data(root + QStringLiteral("/data")),
       system(root + QStringLiteral("/system")), FConfigHome("XDG_CONFIG_HOME", config.toUtf8()),

@@ -110,6 +110,11 @@ private:
     QByteArray FOld;
 };
 
+// The folder SANE takes its configuration from in this test program ("dll.conf", "test.conf"),
+// private to it: SANE_CONFIG_DIR is set at the first call for the rest of the run, as SANE
+// reads where its configuration lives once per process.
+QString SaneConfigDir();
+
 // A desktop of folders of its own below `root`: the user's config and data folders
 // ("config", "data") and a system data folder ("system") in which another picture viewer,
 // "other.desktop", is installed and is the desktop's own choice for every picture type.
