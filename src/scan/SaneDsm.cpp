@@ -1,12 +1,13 @@
 #include "scan/SaneDsm.h"
 
 #include "common/DialogService.h"
-#include "common/Errors.h"
 #include "scan/DibBitmap.h"
 
-#include <array>
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
-#include <sane/sane.h>
+#include <optional>
+#include <utility>
 
 namespace lumo {
 
@@ -27,14 +28,6 @@ quint8 Sample(const QByteArray& line, int index, int depth) {
 }
 
 } // namespace
-
-QString TScanDevice::ProductName() const {
-    return (vendor + u' ' + model).trimmed();
-}
-
-QString TScanDevice::ChooserText() const {
-    return ProductName() + QStringLiteral(" (") + name + u')';
-}
 
 QByteArray FrameToDib(const TScanFrame& f) {
     if (f.width <= 0 || f.height <= 0)
@@ -75,51 +68,35 @@ QByteArray FrameToDib(const TScanFrame& f) {
     return MakeDib(f.width, f.height, bits, rows, bytesPerRow);
 }
 
-TW_UINT16 ConditionOfSaneStatus(int status) {
+TW_UINT16 ConditionOfSaneStatus(TSaneStatus status) {
     switch (status) {
-    case SANE_STATUS_GOOD:
+    case TSaneStatus::Good:
         return TWCC_SUCCESS;
-    case SANE_STATUS_UNSUPPORTED:
+    case TSaneStatus::Unsupported:
         return TWCC_BADPROTOCOL;
-    case SANE_STATUS_DEVICE_BUSY:
+    case TSaneStatus::DeviceBusy:
         return TWCC_MAXCONNECTIONS;
-    case SANE_STATUS_INVAL:
+    case TSaneStatus::Invalid:
         return TWCC_BADVALUE;
-    case SANE_STATUS_JAMMED:
+    case TSaneStatus::Jammed:
         return TWCC_PAPERJAM;
-    case SANE_STATUS_NO_DOCS:
-    case SANE_STATUS_COVER_OPEN:
-    case SANE_STATUS_IO_ERROR:
+    case TSaneStatus::NoDocuments:
+    case TSaneStatus::CoverOpen:
+    case TSaneStatus::IoError:
         return TWCC_CHECKDEVICEONLINE;
-    case SANE_STATUS_NO_MEM:
+    case TSaneStatus::NoMemory:
         return TWCC_LOWMEMORY;
-    case SANE_STATUS_ACCESS_DENIED:
+    case TSaneStatus::AccessDenied:
         return TWCC_DENIED;
     default:
         return TWCC_BUMMER;
     }
 }
 
-TSaneDsm::TSaneDsm(TScanMessagePoster poster) : FPoster(std::move(poster)) {
-    SANE_Int version = 0;
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
-        throw ELumoError(QStringLiteral("SANE konnte nicht geladen werden."));
-}
+TSaneDsm::TSaneDsm(TScanMessagePoster poster) : FPoster(std::move(poster)) {}
 
 TSaneDsm::~TSaneDsm() {
     CloseSource();
-    sane_exit();
-}
-
-std::vector<TScanDevice> TSaneDsm::Devices() {
-    std::vector<TScanDevice> devices;
-    const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
-        return devices;
-    for (; *list; ++list)
-        devices.push_back({QString::fromUtf8((*list)->name), QString::fromUtf8((*list)->vendor),
-                           QString::fromUtf8((*list)->model), QString::fromUtf8((*list)->type)});
-    return devices;
 }
 
 TW_UINT16 TSaneDsm::Fail(TW_UINT16 condition) {
@@ -149,7 +126,7 @@ TW_UINT16 TSaneDsm::Entry(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32 dg, TW_UINT16 da
             break;
         case DAT_CAPABILITY:
             if (msg == MSG_SET) {
-                if (!FHandle)
+                if (!FDevice)
                     return Fail(TWCC_SEQERROR);
                 const auto& cap = *static_cast<TW_CAPABILITY*>(data);
                 if (cap.ConType != TWON_ONEVALUE || !cap.hContainer)
@@ -184,7 +161,7 @@ TW_UINT16 TSaneDsm::Entry(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32 dg, TW_UINT16 da
                 {
                     std::lock_guard lock(FMutex);
                     FFrameReady = false;
-                    FFrame = {};
+                    FScan = {};
                 }
                 // Without a dialog of its own, a source whose transfers were reset asks to
                 // be closed.
@@ -235,7 +212,7 @@ TW_UINT16 TSaneDsm::SelectSource(TW_IDENTITY& identity) {
 }
 
 TW_UINT16 TSaneDsm::OpenSource(TW_IDENTITY& identity) {
-    if (FHandle)
+    if (FDevice)
         return Fail(TWCC_MAXCONNECTIONS);
     const std::vector<TScanDevice> devices = Devices();
     QString name;
@@ -247,11 +224,10 @@ TW_UINT16 TSaneDsm::OpenSource(TW_IDENTITY& identity) {
         name = FKnownDevices[identity.Id - 1];
     if (name.isEmpty())
         return Fail(TWCC_NODS);
-    SANE_Handle handle = nullptr;
-    const SANE_Status status = sane_open(name.toUtf8().constData(), &handle);
-    if (status != SANE_STATUS_GOOD)
-        return Fail(status == SANE_STATUS_INVAL ? TWCC_NODS : ConditionOfSaneStatus(status));
-    FHandle = handle;
+    TSaneStatus status = TSaneStatus::Good;
+    FDevice = TSaneDevice::Open(FSane, name, status);
+    if (!FDevice)
+        return Fail(status == TSaneStatus::Invalid ? TWCC_NODS : ConditionOfSaneStatus(status));
     TScanDevice device{name, {}, {}, {}};
     for (const TScanDevice& d : devices)
         if (d.name == name)
@@ -263,17 +239,16 @@ TW_UINT16 TSaneDsm::OpenSource(TW_IDENTITY& identity) {
 }
 
 TW_UINT16 TSaneDsm::CloseSource() {
-    if (!FHandle)
+    if (!FDevice)
         return Fail(TWCC_SEQERROR);
     StopScan();
     FEnabled = false;
-    sane_close(FHandle);
-    FHandle = nullptr;
+    FDevice.reset();
     return TWRC_SUCCESS;
 }
 
 TW_UINT16 TSaneDsm::Enable() {
-    if (!FHandle || FEnabled)
+    if (!FDevice || FEnabled)
         return Fail(TWCC_SEQERROR);
     FEnabled = true;
     StartScan();
@@ -293,13 +268,14 @@ TW_UINT16 TSaneDsm::ImageInfo(TW_IMAGEINFO& info) {
     std::lock_guard lock(FMutex);
     if (!FEnabled || !FFrameReady)
         return Fail(TWCC_SEQERROR);
-    if (FScanStatus != SANE_STATUS_GOOD && FScanStatus != SANE_STATUS_CANCELLED && !FGotData)
-        return Fail(ConditionOfSaneStatus(FScanStatus));
+    const TScanFrame& frame = FScan.frame;
+    if (FScan.status != TSaneStatus::Good && FScan.status != TSaneStatus::Cancelled && !FScan.gotData)
+        return Fail(ConditionOfSaneStatus(FScan.status));
     info = TW_IMAGEINFO();
-    info.ImageWidth = FFrame.width;
-    info.ImageLength = FFrame.height;
-    info.SamplesPerPixel = FFrame.colour ? 3 : 1;
-    info.BitsPerPixel = TW_INT16(FFrame.depth == 1 && !FFrame.colour ? 1 : FFrame.colour ? 24 : 8);
+    info.ImageWidth = frame.width;
+    info.ImageLength = frame.height;
+    info.SamplesPerPixel = frame.colour ? 3 : 1;
+    info.BitsPerPixel = TW_INT16(frame.depth == 1 && !frame.colour ? 1 : frame.colour ? 24 : 8);
     return TWRC_SUCCESS;
 }
 
@@ -307,11 +283,11 @@ TW_UINT16 TSaneDsm::NativeTransfer(TW_MEMHANDLE& handle) {
     std::lock_guard lock(FMutex);
     if (!FEnabled || !FFrameReady)
         return Fail(TWCC_SEQERROR);
-    if (FScanStatus == SANE_STATUS_CANCELLED)
+    if (FScan.status == TSaneStatus::Cancelled)
         return TWRC_CANCEL;
-    if (FScanStatus != SANE_STATUS_GOOD)
-        return Fail(ConditionOfSaneStatus(FScanStatus));
-    QByteArray dib = FrameToDib(FFrame);
+    if (FScan.status != TSaneStatus::Good)
+        return Fail(ConditionOfSaneStatus(FScan.status));
+    QByteArray dib = FrameToDib(FScan.frame);
     if (dib.isEmpty())
         return Fail(TWCC_BUMMER);
     handle = std::make_unique<QByteArray>(std::move(dib));
@@ -328,10 +304,9 @@ void TSaneDsm::StartScan() {
     {
         std::lock_guard lock(FMutex);
         FFrameReady = false;
-        FFrame = {};
+        FScan = {};
     }
-    FStop = false;
-    FCancelled = false;
+    FDevice->ResetStop();
     FScanning = true;
     FWorker = std::thread(&TSaneDsm::Scan, this, ++FSession);
 }
@@ -339,107 +314,21 @@ void TSaneDsm::StartScan() {
 void TSaneDsm::StopScan() {
     if (!FWorker.joinable())
         return;
-    FStop = true;
-    // SANE lets a scan be cancelled from another thread; the reading thread then ends.
-    if (FScanning)
-        CancelOnce();
+    FDevice->Stop();
     FWorker.join();
 }
 
 void TSaneDsm::CancelScan() {
-    if (FScanning && FHandle) {
-        FStop = true;
-        CancelOnce();
-    }
-}
-
-void TSaneDsm::CancelOnce() {
-    std::lock_guard lock(FCancelMutex);
-    if (!FCancelled) {
-        FCancelled = true;
-        sane_cancel(FHandle);
-    }
+    if (FScanning && FDevice)
+        FDevice->Stop();
 }
 
 void TSaneDsm::Scan(unsigned session) {
-    TScanFrame frame;
-    SANE_Status status = SANE_STATUS_GOOD;
-    bool gotData = false;
-    std::array<QByteArray, 3> planes;
-    std::array<unsigned char, 65536> chunk;
-    for (;;) {
-        status = FStop ? SANE_STATUS_CANCELLED : sane_start(FHandle);
-        if (status != SANE_STATUS_GOOD)
-            break;
-        SANE_Parameters p{};
-        status = sane_get_parameters(FHandle, &p);
-        if (status != SANE_STATUS_GOOD)
-            break;
-        QByteArray data;
-        while (true) {
-            SANE_Int length = 0;
-            const SANE_Status read = sane_read(FHandle, chunk.data(), SANE_Int(chunk.size()), &length);
-            if (read == SANE_STATUS_EOF)
-                break;
-            if (read != SANE_STATUS_GOOD) {
-                status = read;
-                break;
-            }
-            if (length > 0) {
-                data.append(reinterpret_cast<const char*>(chunk.data()), length);
-                gotData = true;
-            }
-        }
-        if (status == SANE_STATUS_GOOD && FStop)
-            status = SANE_STATUS_CANCELLED;
-        if (status != SANE_STATUS_GOOD)
-            break;
-        frame.width = p.pixels_per_line;
-        frame.depth = p.depth;
-        frame.bytesPerLine = p.bytes_per_line;
-        frame.height = p.bytes_per_line > 0 ? int(data.size() / p.bytes_per_line) : 0;
-        if (p.lines > 0)
-            frame.height = std::min(frame.height, int(p.lines));
-        if (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB) {
-            frame.colour = p.format == SANE_FRAME_RGB;
-            frame.data = data;
-        } else {
-            planes[p.format - SANE_FRAME_RED] = data;
-        }
-        if (p.last_frame)
-            break;
-    }
-    // Three passes of one colour each are put together into one colour frame.
-    if (status == SANE_STATUS_GOOD && frame.data.isEmpty() && !planes[0].isEmpty()) {
-        const int bytesPerSample = frame.depth == 16 ? 2 : 1;
-        if (frame.depth == 8 || frame.depth == 16) {
-            frame.colour = true;
-            const int perLine = frame.width * 3 * bytesPerSample;
-            QByteArray rgb(qint64(perLine) * frame.height, '\0');
-            for (int y = 0; y < frame.height; ++y)
-                for (int x = 0; x < frame.width; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        for (int b = 0; b < bytesPerSample; ++b) {
-                            const qint64 from =
-                                qint64(y) * frame.bytesPerLine + qint64(x) * bytesPerSample + b;
-                            if (from < planes[c].size())
-                                rgb[qint64(y) * perLine + (qint64(x) * 3 + c) * bytesPerSample + b] =
-                                    planes[c][from];
-                        }
-            frame.bytesPerLine = perLine;
-            frame.data = rgb;
-        } else {
-            status = SANE_STATUS_UNSUPPORTED;
-        }
-    }
-    // The scan is finished (or given up) either way.
-    CancelOnce();
+    TScanRead scan = FDevice->ReadFrame();
     {
         std::lock_guard lock(FMutex);
         FFrameReady = true;
-        FScanStatus = status;
-        FGotData = gotData;
-        FFrame = std::move(frame);
+        FScan = std::move(scan);
     }
     FScanning = false;
     if (FPoster)

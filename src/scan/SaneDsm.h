@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/SaneDevice.h"
+#include "platform/SaneLibrary.h"
 #include "scan/DsmEntry.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,36 +27,13 @@ struct TScanMessage {
 // the scanning thread).
 using TScanMessagePoster = std::function<void(const TScanMessage&)>;
 
-// One SANE device as the chooser lists it.
-struct TScanDevice {
-    QString name;   // SANE's device name ("test:0")
-    QString vendor; // "Noname"
-    QString model;  // "frontend-tester"
-    QString type;
-    // "Noname frontend-tester": the source's product name, the picture's camera model.
-    QString ProductName() const;
-    // What the chooser shows: product name and device name.
-    QString ChooserText() const;
-};
-
-// A frame read from a device: pixels per line, lines, bytes per line, SANE's depth and
-// whether it is grey or colour (red, green, blue interleaved).
-struct TScanFrame {
-    int width = 0;
-    int height = 0;
-    int bytesPerLine = 0;
-    int depth = 8;
-    bool colour = false;
-    QByteArray data;
-};
-
 // The frame as a device-independent bitmap: grey 8 bits with a grey colour table, colour
 // 24 bits, line art 1 bit (SANE's set bits are black, the bitmap's white); 16-bit samples
 // keep their high byte.
 QByteArray FrameToDib(const TScanFrame& frame);
 
 // SANE's status as a TWAIN condition code.
-twain::TW_UINT16 ConditionOfSaneStatus(int status);
+twain::TW_UINT16 ConditionOfSaneStatus(TSaneStatus status);
 
 // The data source manager over SANE: the sources are SANE's devices. Selecting asks the user
 // through the dialog service; opening and closing a source open and close the device;
@@ -75,7 +53,7 @@ public:
                            twain::TW_UINT16 dat, twain::TW_UINT16 msg, twain::TW_MEMREF data) override;
 
     // The devices SANE finds now.
-    std::vector<TScanDevice> Devices();
+    std::vector<TScanDevice> Devices() const { return FSane.Devices(); }
     // The device opened when no source was selected (SANE's first device when empty).
     void SetDefaultDevice(const QString& name) { FDefaultDevice = name; }
     // Cancels a scan under way (the transfer then reports the cancel).
@@ -99,27 +77,21 @@ private:
     void Scan(unsigned session);
     void Post(twain::TW_UINT16 msg);
 
+    TSaneLibrary FSane; // first in, last out: SANE outlives the device
     TScanMessagePoster FPoster;
     std::vector<QString> FKnownDevices; // identity id - 1 -> device name
     QString FDefaultDevice;
     twain::TW_UINT16 FCondition = twain::TWCC_SUCCESS;
-    void* FHandle = nullptr; // the open device
+    std::unique_ptr<TSaneDevice> FDevice; // the open source
     bool FEnabled = false;
     unsigned FSession = 0;
     std::thread FWorker;
     std::atomic<bool> FScanning{false};
-    std::atomic<bool> FStop{false};
-    // Either thread may end the scan; SANE is told once.
-    std::mutex FCancelMutex;
-    bool FCancelled = false;
-    void CancelOnce();
 
     // The outcome of the scan, written by the scanning thread before it posts.
     std::mutex FMutex;
     bool FFrameReady = false;
-    int FScanStatus = 0; // SANE's status of the scan
-    bool FGotData = false;
-    TScanFrame FFrame;
+    TScanRead FScan;
 };
 
 } // namespace lumo

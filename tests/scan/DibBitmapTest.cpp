@@ -6,7 +6,6 @@
 
 #include <QtEndian>
 #include <gtest/gtest.h>
-#include <sane/sane.h>
 
 using namespace lumo;
 
@@ -175,14 +174,24 @@ TEST(DibBitmap, SaneFramesBecomeBitmaps) {
 
 TEST(DibBitmap, SaneStatusesAsConditionCodes) {
     const struct {
-        SANE_Status status;
+        const char* name;
+        TSaneStatus status;
         int condition;
     } cases[] = {
-        {SANE_STATUS_GOOD, 0},           {SANE_STATUS_UNSUPPORTED, 9}, {SANE_STATUS_DEVICE_BUSY, 4},
-        {SANE_STATUS_INVAL, 10},         {SANE_STATUS_JAMMED, 20},     {SANE_STATUS_NO_DOCS, 23},
-        {SANE_STATUS_COVER_OPEN, 23},    {SANE_STATUS_IO_ERROR, 23},   {SANE_STATUS_NO_MEM, 2},
-        {SANE_STATUS_ACCESS_DENIED, 16}, {SANE_STATUS_EOF, 1},
+        {"good", TSaneStatus::Good, 0},
+        {"unsupported", TSaneStatus::Unsupported, 9},
+        {"device busy", TSaneStatus::DeviceBusy, 4},
+        {"invalid", TSaneStatus::Invalid, 10},
+        {"jammed", TSaneStatus::Jammed, 20},
+        {"no documents", TSaneStatus::NoDocuments, 23},
+        {"cover open", TSaneStatus::CoverOpen, 23},
+        {"I/O error", TSaneStatus::IoError, 23},
+        {"no memory", TSaneStatus::NoMemory, 2},
+        {"access denied", TSaneStatus::AccessDenied, 16},
+        {"end of file", TSaneStatus::EndOfFile, 1},
+        {"cancelled", TSaneStatus::Cancelled, 1},
+        {"other", TSaneStatus::Other, 1},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(ConditionOfSaneStatus(k.status), k.condition) << sane_strstatus(k.status);
+        EXPECT_EQ(ConditionOfSaneStatus(k.status), k.condition) << k.name;
 }
