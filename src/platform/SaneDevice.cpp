@@ -83,12 +83,20 @@ void TSaneDevice::ResetStop() {
 
 void TSaneDevice::Stop() {
     FStop = true;
-    // SANE lets a scan be cancelled from another thread; the reading thread then ends.
-    CancelOnce();
+    std::lock_guard lock(FCancelMutex);
+    // SANE lets a scan be cancelled from another thread; the reading thread then ends. Not
+    // while a pass starts, though: a backend may then start its reader after the cancel and
+    // leave it running past its unloading; the reading thread cancels once the start returns.
+    if (!FStarting)
+        CancelLocked();
 }
 
 void TSaneDevice::CancelOnce() {
     std::lock_guard lock(FCancelMutex);
+    CancelLocked();
+}
+
+void TSaneDevice::CancelLocked() {
     if (!FCancelled) {
         FCancelled = true;
         sane_cancel(FHandle);
@@ -102,7 +110,22 @@ TScanRead TSaneDevice::ReadFrame() {
     std::array<QByteArray, 3> planes;
     std::array<unsigned char, 65536> chunk;
     for (;;) {
-        status = FStop ? SANE_STATUS_CANCELLED : sane_start(FHandle);
+        {
+            std::lock_guard lock(FCancelMutex);
+            if (FStop)
+                status = SANE_STATUS_CANCELLED;
+            else
+                FStarting = true;
+        }
+        if (status != SANE_STATUS_GOOD)
+            break;
+        status = sane_start(FHandle);
+        {
+            std::lock_guard lock(FCancelMutex);
+            FStarting = false;
+        }
+        if (status == SANE_STATUS_GOOD && FStop)
+            status = SANE_STATUS_CANCELLED;
         if (status != SANE_STATUS_GOOD)
             break;
         SANE_Parameters p{};

@@ -50,7 +50,8 @@ public:
     // SANE is then told the scan is over.
     TScanRead ReadFrame();
     // Ends a reading under way (from any thread): the reader stops, and SANE is told to
-    // cancel the scan unless it was told already since ResetStop.
+    // cancel the scan unless it was told already since ResetStop; while a pass is starting,
+    // the reader tells SANE once the start has returned.
     void Stop();
     // Forgets an earlier stop before the next ReadFrame; called before the reading thread
     // starts, so that a stop asked for meanwhile is kept.
@@ -59,12 +60,14 @@ public:
 private:
     explicit TSaneDevice(void* handle) : FHandle(handle) {}
     void CancelOnce();
+    void CancelLocked(); // with FCancelMutex held
 
     void* FHandle; // SANE's handle
     std::atomic<bool> FStop{false};
     // Either thread may end the scan; SANE is told once.
     std::mutex FCancelMutex;
     bool FCancelled = false;
+    bool FStarting = false; // the reader is in sane_start: a stop leaves the cancel to it
 };
 
 } // namespace lumo
