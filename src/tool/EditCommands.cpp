@@ -51,13 +51,10 @@ int RunRotate(const QStringList& raw) {
     if (chosen != 1)
         return UsageError(QStringLiteral(
             "Genau eine der Angaben --left, --right, --180, --mirror-h, --mirror-v oder --auto erwartet."));
-    int quality = 95;
-    if (const auto q = args.value(QStringLiteral("quality"))) {
-        bool ok = false;
-        quality = q->toInt(&ok);
-        if (!ok || quality < 1 || quality > 100)
-            return UsageError(QStringLiteral("--quality erwartet eine Zahl von 1 bis 100."));
-    }
+    const std::optional<int> jpegQuality = args.jpegQuality();
+    if (!jpegQuality)
+        return UsageError(QString::fromUtf8(kQualityUsage));
+    const int quality = *jpegQuality;
     if (args.positional().isEmpty())
         return UsageError(QStringLiteral("Keine Datei angegeben."));
     TEditedPictureStore store([quality] { return std::optional<int>(quality); });
@@ -124,13 +121,10 @@ int RunCrop(const QStringList& raw) {
         else if (*o != QStringLiteral("auto"))
             return UsageError(QStringLiteral("--orientation erwartet auto, portrait oder landscape."));
     }
-    int quality = 95;
-    if (const auto q = args.value(QStringLiteral("quality"))) {
-        bool ok = false;
-        quality = q->toInt(&ok);
-        if (!ok || quality < 1 || quality > 100)
-            return UsageError(QStringLiteral("--quality erwartet eine Zahl von 1 bis 100."));
-    }
+    const std::optional<int> jpegQuality = args.jpegQuality();
+    if (!jpegQuality)
+        return UsageError(QString::fromUtf8(kQualityUsage));
+    const int quality = *jpegQuality;
     try {
         if (!QFileInfo(file).isFile())
             throw ELumoError(QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(file));

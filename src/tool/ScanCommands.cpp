@@ -77,13 +77,10 @@ int RunScan(const QStringList& raw) {
         if (!date.isValid())
             return UsageError(QStringLiteral("--date erwartet ein Datum der Form JJJJ-MM-TT."));
     }
-    int quality = 95;
-    if (const auto q = args.value(QStringLiteral("quality"))) {
-        bool ok = false;
-        quality = q->toInt(&ok);
-        if (!ok || quality < 1 || quality > 100)
-            return UsageError(QStringLiteral("--quality erwartet eine Zahl von 1 bis 100."));
-    }
+    const std::optional<int> jpegQuality = args.jpegQuality();
+    if (!jpegQuality)
+        return UsageError(QString::fromUtf8(kQualityUsage));
+    const int quality = *jpegQuality;
     // The preset texts come from a settings file, as the window's "mit Exif-Texten ".
     const bool presets = args.flag(QStringLiteral("presets"));
     if (presets) {

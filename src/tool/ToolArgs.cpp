@@ -2,7 +2,8 @@
 
 namespace lumo::tool {
 
-TToolArgs::TToolArgs(const QStringList& args, const std::set<QString>& valued, const std::set<QString>& flags) {
+TToolArgs::TToolArgs(const QStringList& args, const std::set<QString>& valued,
+                     const std::set<QString>& flags) {
     bool onlyPositional = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -43,6 +44,17 @@ std::optional<QString> TToolArgs::value(const QString& name) const {
     if (it == FValues.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<int> TToolArgs::jpegQuality() const {
+    const auto q = value(QStringLiteral("quality"));
+    if (!q)
+        return 95;
+    bool ok = false;
+    const int quality = q->toInt(&ok);
+    if (!ok || quality < 1 || quality > 100)
+        return std::nullopt;
+    return quality;
 }
 
 } // namespace lumo::tool

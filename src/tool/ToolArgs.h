@@ -16,6 +16,9 @@ public:
     TToolArgs(const QStringList& args, const std::set<QString>& valued, const std::set<QString>& flags);
 
     std::optional<QString> value(const QString& name) const;
+    // "--quality": the JPEG quality, 95 when not given; nothing when it is not a number from
+    // 1 to 100 (kQualityUsage says so).
+    std::optional<int> jpegQuality() const;
     bool flag(const QString& name) const { return FFlags.count(name) > 0; }
     const QStringList& positional() const { return FPositional; }
     const QString& error() const { return FError; }
@@ -26,5 +29,7 @@ private:
     QStringList FPositional;
     QString FError;
 };
+
+inline constexpr const char* kQualityUsage = "--quality erwartet eine Zahl von 1 bis 100.";
 
 } // namespace lumo::tool
