@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,12 +54,6 @@ protected:
     }
     ~CropWindow() override { SetSettings(std::move(previous)); }
 
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     void ShowOnFormatPage(TForm1& form) {
         form.resize(1600, 1000);
         form.show();

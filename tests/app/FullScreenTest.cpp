@@ -71,12 +71,6 @@ protected:
         WriteAll(Name(i), EncodeJpeg(img, 95));
     }
 
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     // Waits until the condition holds (at most 10 seconds).
     template <typename F> static bool WaitFor(F condition) {
         QElapsedTimer t;

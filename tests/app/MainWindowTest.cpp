@@ -108,13 +108,6 @@ protected:
         WriteSetting(keys::CurFolder, folder);
     }
     ~Window() override { SetSettings(std::move(previous)); }
-
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 };
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -58,12 +57,6 @@ protected:
     }
     ~OptionsWindow() override { SetSettings(std::move(previous)); }
 
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     // Opens "Einstellungen" and runs `inside` while the dialog is up; the dialog is then
     // closed with OK.
     static void WithDialog(TForm1& form, const std::function<void(TFormOpt&)>& inside) {

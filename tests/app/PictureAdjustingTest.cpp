@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -260,13 +259,6 @@ protected:
         WriteSetting(keys::CurFolder, folder);
     }
     ~AdjustingWindow() override { SetSettings(std::move(previous)); }
-
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 };
 
 } // namespace

@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
@@ -65,12 +64,6 @@ protected:
     }
     ~EditingWindow() override { SetSettings(std::move(previous)); }
 
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     QString File(const char* name) const { return folder + QLatin1String(name); }
     static void Show(TForm1& form, const QString& file) {
         const int index = form.Browse().PicList().FindPictureByFileName(file);

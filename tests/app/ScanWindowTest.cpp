@@ -64,12 +64,6 @@ protected:
     }
     ~ScanWindow() override { SetSettings(std::move(previous)); }
 
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     // Handles events until the condition holds; false when it does not within a minute
     // (a hang guard, not a speed requirement).
     template <typename F> static bool SettleUntil(F done) {

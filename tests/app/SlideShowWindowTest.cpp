@@ -70,12 +70,6 @@ protected:
         SetSettings(std::move(previous));
     }
 
-    static void Settle(int ms = 300) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     template <typename F> static bool WaitFor(F condition) {
         QElapsedTimer t;
         t.start();

@@ -29,6 +29,9 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 namespace lumo::test {
 
+// Lets the event loop run for `ms` milliseconds: queued calls, timers and decodes arrive.
+void Settle(int ms = 300);
+
 // The shared folder of real test files ("real/jpeg_camera/..."); empty when absent.
 QString TestDataDir();
 // A file below the real test files; the test is skipped by the caller when empty.
