@@ -11,6 +11,7 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
+#include "common/TemporaryFiles.h"
 #include "common/UiThread.h"
 #include "metadata/MetadataCache.h"
 #include "settings/FolderSettings.h"
@@ -88,6 +89,8 @@ void TBrowseController::LoadFolder() {
         FClassA->LoadClassAList(FDirectory, *FFolderSettings);
 
     emit FolderLabelChanged(NativePath(FDirectory));
+    // What a crash or a kill left of an earlier run's writing here goes first.
+    RemoveTemporaryLeftoversOnce(FDirectory);
     if (FDirectory.isEmpty())
         FPicList.Clear();
     else

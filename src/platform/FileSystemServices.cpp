@@ -1,6 +1,7 @@
 #include "platform/FileSystemServices.h"
 
 #include "common/FileNames.h"
+#include "common/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,13 @@ std::unique_ptr<TFileSystemServices>& Global() {
     static std::unique_ptr<TFileSystemServices> services = std::make_unique<TFileSystemServices>();
     return services;
 }
+
+// Every program that uses these services puts its temporary files on the disk through them
+// before they replace anything (the common library cannot reach the system's call itself).
+const bool kDiskFlushInstalled = [] {
+    SetDiskFlush([](QFileDevice& file) { return FileSystem().FlushToDisk(file); });
+    return true;
+}();
 
 std::optional<struct stat> Stat(const QString& path) {
     struct stat st {};

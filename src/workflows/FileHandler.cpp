@@ -3,6 +3,8 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
+#include "common/SystemErrors.h"
+#include "common/TemporaryFiles.h"
 #include "common/UiThread.h"
 #include "platform/FileSystemServices.h"
 #include "platform/ProgramStarter.h"
@@ -10,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <cerrno>
 
 namespace lumo {
 
@@ -43,40 +45,6 @@ bool OnWholeSecond(qint64 ms) {
     return ms % 1000 == 0;
 }
 
-// The hidden file a copy is written to, beside its target; removed unless kept.
-class TPartFile {
-public:
-    explicit TPartFile(const QString& target) {
-        const QString folder = ExtractFilePath(target);
-        const QString name = ExtractFileName(target);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            FFile.setFileName(folder + u'.' + name + u'.' +
-                              QString::number(QRandomGenerator::global()->generate(), 36) +
-                              QStringLiteral(".part"));
-            if (FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-                return;
-            if (FFile.error() != QFileDevice::OpenError || !QFileInfo::exists(FFile.fileName()))
-                break; // not a name clash: the folder cannot take it
-        }
-    }
-    ~TPartFile() {
-        if (!FKept) {
-            FFile.close();
-            FFile.remove();
-        }
-    }
-    TPartFile(const TPartFile&) = delete;
-    TPartFile& operator=(const TPartFile&) = delete;
-
-    bool IsOpen() const { return FFile.isOpen(); }
-    QFile& File() { return FFile; }
-    void Keep() { FKept = true; }
-
-private:
-    QFile FFile;
-    bool FKept = false;
-};
-
 } // namespace
 
 TFileHandler::TFileHandler(QObject* parent) : QObject(parent) {}
@@ -102,9 +70,17 @@ int TFileHandler::Skip(qint64 bytes, int result) {
     return result;
 }
 
-int TFileHandler::Fail() {
+int TFileHandler::Fail(const QString& reason) {
+    FLastError = reason;
     emit OnFileCopyEnd(tc_fail);
     return cr_Failed;
+}
+
+int TFileHandler::WriteFailed(const QString& s, const QString& reason) {
+    // A copy on a worker (the export, the import) is reported by its run.
+    if (OnUiThread())
+        MsgBox().ErrInfo(NativePath(s) + QStringLiteral("\rnicht kopiert\r") + reason);
+    return Fail(reason);
 }
 
 int TFileHandler::Cancel() {
@@ -117,10 +93,13 @@ int TFileHandler::CopyFile(const QString& s, const QString& t, const std::option
     FBytesNowHandled = 0;
     FSourceFileName = s;
     FTargetFileName = t;
+    FLastError.clear();
     emit OnFileCopyStart();
     const QFileInfo source(s);
-    if (!source.exists() || source.isDir())
-        return Fail();
+    if (!source.exists())
+        return Fail(QStringLiteral("Die Quelldatei existiert nicht."));
+    if (source.isDir())
+        return Fail(QStringLiteral("Die Quelle ist ein Ordner."));
     const qint64 size = source.size();
 
     switch (option) {
@@ -138,7 +117,7 @@ int TFileHandler::CopyFile(const QString& s, const QString& t, const std::option
             // Nothing to keep up to date: the placeholder is simply not copied.
             const QFileInfo target(t);
             if (!target.exists())
-                return Fail();
+                return Fail(QStringLiteral("Die Quelle ist nur eine Platzhalterdatei."));
             const QString text = NativePath(t) + QStringLiteral("\rvom ") + TimeText(target.lastModified()) +
                                  QStringLiteral("\rkann nicht aktualisiert werden, weil\r") + NativePath(s) +
                                  QStringLiteral("\rvom ") + TimeText(source.lastModified()) +
@@ -245,16 +224,19 @@ int TFileHandler::AskAfterComparison(const QString& s, const QString& t, TCompar
 int TFileHandler::WriteCopy(const QString& s, const QString& t,
                             const std::optional<QDateTime>& minTargetDate) {
     if (IsPlaceholder(s))
-        return Fail();
+        return Fail(QStringLiteral("Die Quelle ist nur eine Platzhalterdatei."));
     const QFileInfo target(t);
-    if (target.isDir() || (target.exists() && !target.isWritable()))
-        return Fail();
+    if (target.isDir())
+        return Fail(SystemErrorText(EISDIR));
+    if (target.exists() && !target.isWritable())
+        return Fail(QStringLiteral("Die Zieldatei ist schreibgeschützt."));
     QFile in(s);
     if (!in.open(QIODevice::ReadOnly))
-        return Fail();
-    TPartFile part(t);
+        return Fail(FileErrorText(in, LastErrorNumber()));
+    RemoveTemporaryLeftoversOnce(ExtractFilePath(t));
+    TTemporaryFile part(t);
     if (!part.IsOpen())
-        return Fail();
+        return Fail(part.ErrorText());
     QFile& out = part.File();
     // The owner, group and other bits of the file replaced; the "user" bits only say what
     // this process may do and would set the owner's bits.
@@ -266,32 +248,27 @@ int TFileHandler::WriteCopy(const QString& s, const QString& t,
     for (;;) {
         const qint64 n = in.read(FBuffer.data(), qint64(FBuffer.size()));
         if (n < 0)
-            return Fail();
+            return Fail(FileErrorText(in, LastErrorNumber()));
         if (n == 0)
             break;
         if (out.write(FBuffer.data(), n) != n) {
-            // A copy on a worker (the export, the import) is reported by its run.
-            if (OnUiThread())
-                MsgBox().ErrInfo(NativePath(s) + QStringLiteral("\rnicht kopiert"));
-            return Fail();
+            part.Failed(LastErrorNumber());
+            return WriteFailed(s, part.ErrorText());
         }
         FBytesNowHandled += n;
         emit OnFileCopyProgress();
         if (FCancelRequested.exchange(false))
             return Cancel();
     }
-    // On disk before it replaces anything, with the time it is to keep.
-    if (!FileSystem().FlushToDisk(out))
-        return Fail();
     QDateTime time = QFileInfo(s).lastModified();
     if (minTargetDate && *minTargetDate > time)
         time = *minTargetDate;
     if (!out.setFileTime(time, QFileDevice::FileModificationTime))
-        return Fail();
-    out.close();
-    if (!FileSystem().RenameFile(out.fileName(), t, true))
-        return Fail();
-    part.Keep();
+        return Fail(FileErrorText(out, LastErrorNumber()));
+    // On disk before it replaces anything, with the time it is to keep. A full disk may
+    // show only here.
+    if (!part.Commit())
+        return WriteFailed(s, part.ErrorText());
     ++FFilesCopied;
     FBytesCopied += FBytesNowHandled;
     FBytesNowHandled = 0;
@@ -313,7 +290,8 @@ bool TFileHandler::ForceDirectories(const QString& dir, const QString& id) {
         if (QFileInfo(folder).isDir())
             return true; // made meanwhile by someone else
         throw ELumoError((id.isEmpty() ? QString() : id + QStringLiteral(": ")) + NativePath(folder) +
-                         QStringLiteral("\rkann nicht angelegt werden (%1)").arg(error));
+                         QStringLiteral("\rkann nicht angelegt werden (%1)\r").arg(error) +
+                         SystemErrorText(error));
     }
     emit OnFolderCreated(folder);
     return true;

@@ -21,10 +21,12 @@ enum TCopyResult { cr_Done = 0, cr_Failed = 1, cr_CancelAll = 2 };
 // counts what it did. It also creates folder paths. The program uses one shared instance
 // (Instance), on one thread at a time.
 //
-// A copy is written to a hidden temporary file beside the target, given the source's time
-// and renamed over the target only when complete: a failed or cancelled copy leaves no
-// partial file, and a target the user agreed to overwrite is replaced only by a complete
-// copy.
+// A copy is written to a hidden temporary file beside the target (TTemporaryFile), given
+// the source's time, put on the disk and renamed over the target only when complete: a
+// failed or cancelled copy leaves no partial file, and a target the user agreed to
+// overwrite is replaced only by a complete copy. Leftovers of earlier runs in the target's
+// folder are removed before the first copy into it. Why a copy failed is kept in German
+// (LastError).
 //
 // Copy options:
 //   0  ask when the target exists
@@ -61,7 +63,8 @@ public:
     // Creates the folder and every missing parent (a trailing separator is ignored),
     // reporting each one made through OnFolderCreated. True when the folder exists
     // afterwards; false only for an empty path. Throws ELumoError with the text
-    // ID + ": " (when given) + folder + "\rkann nicht angelegt werden (" + error number + ")".
+    // ID + ": " (when given) + folder + "\rkann nicht angelegt werden (" + error number + ")"
+    // and a line with the German reason.
     bool ForceDirectories(const QString& dir, const QString& id = {});
 
     static bool IsPlaceholder(const QString& path);
@@ -92,6 +95,9 @@ public:
 
     const QString& SourceFileName() const { return FSourceFileName; }
     const QString& TargetFileName() const { return FTargetFileName; }
+    // Why the last file was not copied (German, "Der Datenträger ist voll."); empty after a
+    // copy or skip.
+    const QString& LastError() const { return FLastError; }
 
 signals:
     void OnFileCopyStart();
@@ -107,7 +113,10 @@ private:
     int AskAfterComparison(const QString& s, const QString& t, TComparison comparison);
     int WriteCopy(const QString& s, const QString& t, const std::optional<QDateTime>& minTargetDate);
     int Skip(qint64 bytes, int result);
-    int Fail();
+    int Fail(const QString& reason);
+    // Writing the copy failed: "… nicht kopiert" with the reason, shown on the
+    // user-interface thread.
+    int WriteFailed(const QString& s, const QString& reason);
     int Cancel();
 
     struct TCounters {
@@ -131,6 +140,7 @@ private:
     std::vector<TCounters> FCounterStack;
     QString FSourceFileName;
     QString FTargetFileName;
+    QString FLastError;
     std::vector<char> FBuffer;
 };
 

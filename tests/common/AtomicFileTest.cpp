@@ -81,3 +81,16 @@ TEST(AtomicFile, AFailingRenameLeavesTheOriginal) {
               QStringList{QStringLiteral("blocked")})
         << "the temporary file is removed again";
 }
+
+// A settings file kept elsewhere and linked into place stays linked.
+TEST(AtomicFile, ALinkStaysALinkAndItsFileIsRewritten) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("kept/brimlo.ini"));
+    QDir().mkpath(dir.filePath(QStringLiteral("kept")));
+    WriteAll(real, "old");
+    const QString link = dir.filePath(QStringLiteral("brimlo.ini"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(WriteFileAtomically(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), QByteArray("new"));
+}

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace lumo::test;
 
@@ -71,4 +74,41 @@ TEST(CopyCommands, CopiesByTheOptionAndSaysPerFileWhatHappened) {
                                 QStringLiteral("--option"), QStringLiteral("5")})
                   .exitCode,
               2);
+}
+
+// A copy killed in the middle leaves its temporary file; the next run that copies into the
+// folder removes it, and never the user's own files beside it.
+TEST(CopyCommands, WhatAKilledCopyLeftIsRemovedByTheNextRun) {
+    const QString tool = BinDir() + QStringLiteral("brimlo-tool");
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("quelle/"));
+    const QString to = dir.filePath(QStringLiteral("ziel/"));
+    QDir().mkpath(from);
+    QDir().mkpath(to);
+    WriteAll(to + QStringLiteral("IMG_0001.JPG.k3x9q2"), "the user's");
+    // The source is a pipe: the copy waits for more while the test kills it.
+    const QString pipe = from + QStringLiteral("groß.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess copy;
+    copy.start(tool, {QStringLiteral("copy"), QStringLiteral("--option=1"), pipe, to});
+    ASSERT_TRUE(copy.waitForStarted());
+    QFile writer(pipe);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    writer.write(QByteArray(1000, 'x'));
+    QStringList left;
+    for (int i = 0; i < 500 && left.isEmpty(); ++i) {
+        QThread::msleep(10);
+        left = QDir(to).entryList({QStringLiteral(".*.lumo-tmp")}, QDir::Files | QDir::Hidden);
+    }
+    ASSERT_EQ(left.size(), 1) << "the copy under way writes its temporary file";
+    copy.kill();
+    copy.waitForFinished();
+    writer.close();
+    ASSERT_EQ(QDir(to).entryList({QStringLiteral(".*.lumo-tmp")}, QDir::Files | QDir::Hidden), left);
+
+    WriteAll(from + QStringLiteral("b.jpg"), "bbbbbb");
+    const auto r = RunProgram(tool, {QStringLiteral("copy"), from + QStringLiteral("b.jpg"), to});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(to).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("IMG_0001.JPG.k3x9q2"), QStringLiteral("b.jpg")}));
 }

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/MsgBoxScripted.h"
+#include "platform/FileSystemServices.h"
 #include "platform/ProgramStarter.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -397,9 +399,34 @@ TEST_F(Copy, AWriteThatFailsHalfwayLeavesNoPartAndTheOldTarget) {
     EXPECT_EQ(ReadAll(t), QByteArray("the old target"));
     EXPECT_EQ(Time(t), T0.addDays(-1));
     EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
-    EXPECT_EQ(box->Texts(), QStringList{NativePath(s) + QStringLiteral("\rnicht kopiert")});
+    EXPECT_EQ(box->Texts(), QStringList{NativePath(s) + QStringLiteral("\rnicht kopiert\r") +
+                                        QStringLiteral("Die Datei ist zu groß für den Datenträger.")});
+    EXPECT_EQ(handler.LastError(), QStringLiteral("Die Datei ist zu groß für den Datenträger."));
     EXPECT_EQ(ends, QList<TSuccess>{tc_fail});
     EXPECT_EQ(handler.FilesCopied(), 0);
+}
+
+// A disk that fills up shows when the copy is put on it: the copy fails with the reason in
+// German, and the old target stays.
+TEST_F(Copy, AFullDiskIsNamedAsTheReason) {
+    class TFullDisk : public TFileSystemServices {
+    public:
+        bool FlushToDisk(QFileDevice&) override {
+            errno = ENOSPC;
+            return false;
+        }
+    };
+    const QString s = Put(from + QStringLiteral("a.jpg"), "the new one", T0);
+    const QString t = Put(to + QStringLiteral("a.jpg"), "the old target", T0.addDays(-1));
+    auto previous = SetFileSystem(std::make_unique<TFullDisk>());
+    const int result = handler.CopyFile(s, t, std::nullopt, 1);
+    SetFileSystem(std::move(previous));
+    EXPECT_EQ(result, cr_Failed);
+    EXPECT_EQ(handler.LastError(), QStringLiteral("Der Datenträger ist voll."));
+    EXPECT_EQ(box->Texts(),
+              QStringList{NativePath(s) + QStringLiteral("\rnicht kopiert\rDer Datenträger ist voll.")});
+    EXPECT_EQ(ReadAll(t), QByteArray("the old target"));
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
 }
 
 TEST_F(Copy, ACancelledCopyLeavesNoPartAndTheOldTarget) {
@@ -433,14 +460,16 @@ TEST_F(Copy, ForceDirectoriesMakesEveryMissingFolderOrSaysWhichNot) {
     } catch (const ELumoError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Export: ") +
                                    NativePath(dir.path() + QStringLiteral("/datei")) +
-                                   QStringLiteral("\rkann nicht angelegt werden (17)"));
+                                   QStringLiteral("\rkann nicht angelegt werden (17)\r"
+                                                  "Es gibt bereits eine Datei dieses Namens."));
     }
     try {
         handler.ForceDirectories(dir.path() + QStringLiteral("/datei/unter"));
         ADD_FAILURE() << "below a file";
     } catch (const ELumoError& e) {
         EXPECT_EQ(e.Message(), NativePath(dir.path() + QStringLiteral("/datei")) +
-                                   QStringLiteral("\rkann nicht angelegt werden (17)"))
+                                   QStringLiteral("\rkann nicht angelegt werden (17)\r"
+                                                  "Es gibt bereits eine Datei dieses Namens."))
             << "the folder that cannot be made is named";
     }
 }
