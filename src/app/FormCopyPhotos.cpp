@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -282,9 +283,23 @@ void TFormCopyPhotos::RunFinished() {
         ShowSource(); // the dialog stays open for another try
         return;
     }
-    if (!failed.isEmpty())
-        MsgBox().ErrInfo(QString::number(failed.size()) +
-                         QStringLiteral(" Bilder konnten nicht kopiert werden:\r") + failed.join(u'\r'));
+    if (!failed.isEmpty()) {
+        QString text = failed.size() == 1 ? QStringLiteral("1 Bild konnte nicht kopiert werden:")
+                                          : QString::number(failed.size()) +
+                                                QStringLiteral(" Bilder konnten nicht kopiert werden:");
+        for (qsizetype i = 0; i < failed.size(); ++i)
+            text += u'\r' + failed[i] + QStringLiteral(": ") + FRun->FailureReasons().value(i);
+        MsgBox().ErrInfo(text);
+    }
+    // Nothing arrived and the folders made for it are gone again: nothing to open. A stop
+    // the user asked for closes the dialog; after a failure it stays for another try.
+    if (!QFileInfo(FImport.TargetDir()).isDir()) {
+        if (end == TImportEnd::Stopped)
+            QDialog::reject();
+        else
+            ShowSource();
+        return;
+    }
     accept();
 }
 

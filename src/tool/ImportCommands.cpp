@@ -64,8 +64,8 @@ int RunImport(const QStringList& raw) {
         else
             return UsageError(QStringLiteral("--taken erwartet suffix, skip oder overwrite."));
     }
-    const QString source =
-        IncludeTrailingSeparator(QFileInfo(QDir::fromNativeSeparators(args.positional().front())).absoluteFilePath());
+    const QString source = IncludeTrailingSeparator(
+        QFileInfo(QDir::fromNativeSeparators(args.positional().front())).absoluteFilePath());
     if (!QFileInfo(source).isDir()) {
         PrintError(NativePath(source) + QStringLiteral("\rQuellordner existiert nicht."));
         return kExitFailed;
@@ -110,6 +110,8 @@ int RunImport(const QStringList& raw) {
             break;
         case ir_Failed:
             PrintLine(QStringLiteral("fehlgeschlagen: ") + item.sourceName);
+            PrintError(NativePath(job.sourceFolder + item.sourceName) + QStringLiteral("\rnicht kopiert: ") +
+                       run.FailureReasons().back());
             break;
         }
     });

@@ -63,7 +63,9 @@ std::vector<TImportItem> PlanImportNames(const QString& sourceFolder, const QStr
                                          const std::function<bool()>& stopped) {
     std::vector<TImportItem> items;
     const QString folder = IncludeTrailingSeparator(sourceFolder);
-    TNameSet used(taken);
+    const TNameSet before(taken); // what the target held before the import
+    TNameSet given({});           // the names given to earlier photos of this import
+    TNameSet used(taken);         // both
     for (const QString& name : picts) {
         if (stopped && stopped())
             break;
@@ -72,17 +74,16 @@ std::vector<TImportItem> PlanImportNames(const QString& sourceFolder, const QStr
             continue;
         }
         QString target = ImportDateName(folder + name);
-        if (used.Contains(target)) {
-            switch (naming.taken) {
-            case tk_Addition:
-                target = WithAddition(target, naming.addition, used);
-                break;
-            case tk_Skip:
-                continue;
-            case tk_Overwrite:
-                break;
-            }
+        if (before.Contains(target) && naming.taken == tk_Skip)
+            continue;
+        if (given.Contains(target)) {
+            // Photos of one import never replace each other. "Overwrite" may still replace
+            // what was there before, so that importing a card again gives the same names.
+            target = WithAddition(target, naming.addition, naming.taken == tk_Overwrite ? given : used);
+        } else if (before.Contains(target) && naming.taken == tk_Addition) {
+            target = WithAddition(target, naming.addition, used);
         }
+        given.Add(target);
         used.Add(target);
         items.push_back({name, target});
     }

@@ -37,12 +37,16 @@ QString ImportDateName(const QString& path);
 
 // The target name of each photo, in the order given (the import's descending name order).
 // With renaming on, a date name that equals, ignoring case, a name in `taken` (the files
-// already in the target folder) or one given to an earlier photo follows `naming.taken`:
-// the addition gives base + "_" + addition + extension, and when that is taken too, or the
-// addition is empty or begins with "#", base + "_001" + extension with the smallest free
-// number of at least three digits; photos to skip are left out of the result. With renaming
-// off every photo keeps its name and nothing is checked. When `stopped` answers true between
-// photos, the result so far is returned.
+// already in the target folder) follows `naming.taken`: the addition gives
+// base + "_" + addition + extension, and when that is taken too, or the addition is empty or
+// begins with "#", base + "_001" + extension with the smallest free number of at least three
+// digits; "skip" leaves the photo out; "overwrite" keeps the name, so the file that was there
+// is replaced. A date name given to an earlier photo of the same import always gets the
+// addition rule, whatever the choice, so no photo of an import replaces another; with
+// "overwrite" the names found may still be ones the target held before (importing a card
+// again gives every photo its name of the first time). With renaming off every photo keeps
+// its name and nothing is checked. When `stopped` answers true between photos, the result so
+// far is returned.
 std::vector<TImportItem> PlanImportNames(const QString& sourceFolder, const QStringList& picts,
                                          const QStringList& taken, const TImportNaming& naming,
                                          const std::function<bool()>& stopped = {});

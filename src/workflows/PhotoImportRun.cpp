@@ -80,13 +80,18 @@ void TPhotoImportRun::Planned(std::vector<TImportItem> items) {
         FProgress += leftOutUnits;
         emit Progress(FProgress);
     }
+    TFileHandler& handler = TFileHandler::Instance();
+    const auto made = connect(&handler, &TFileHandler::OnFolderCreated, this,
+                              [this](const QString& folder) { FFoldersMade << folder; });
     try {
-        TFileHandler::Instance().ForceDirectories(FJob.targetFolder);
+        handler.ForceDirectories(FJob.targetFolder);
     } catch (const ELumoError& e) {
+        disconnect(made);
         MsgBox().ErrInfo(e.Message());
         Finish(TImportEnd::FolderFailed);
         return;
     }
+    disconnect(made);
     CopyNext();
 }
 
@@ -124,13 +129,15 @@ void TPhotoImportRun::CopyNext() {
         FPool->start([this, index, source, target, &handler] {
             const int result = handler.CopyFile(source, target, std::nullopt, 1);
             QMetaObject::invokeMethod(
-                this, [this, index, result] { CopyDone(index, result); }, Qt::QueuedConnection);
+                this,
+                [this, index, result, reason = handler.LastError()] { CopyDone(index, result, reason); },
+                Qt::QueuedConnection);
         });
         return;
     }
 }
 
-void TPhotoImportRun::CopyDone(int index, int result) {
+void TPhotoImportRun::CopyDone(int index, int result, const QString& reason) {
     const TImportItem& item = FItems[size_t(index)];
     ++FNext;
     TImportResult r = ir_Copied;
@@ -139,6 +146,7 @@ void TPhotoImportRun::CopyDone(int index, int result) {
     } else {
         r = ir_Failed;
         FFailed << item.sourceName;
+        FFailureReasons << reason;
     }
     FProgress += ProgressUnits(QFileInfo(FJob.sourceFolder + item.sourceName).size());
     emit PhotoDone(index, r);
@@ -151,11 +159,19 @@ void TPhotoImportRun::Finish(TImportEnd end) {
         return;
     FFinished = true;
     FEnd = end;
+    RemoveEmptyFoldersMade();
     if (FCountersPushed) {
         TFileHandler::Instance().PopCounters();
         FCountersPushed = false;
     }
     emit Finished();
+}
+
+void TPhotoImportRun::RemoveEmptyFoldersMade() {
+    // Innermost first; a folder holding anything (also put there meanwhile) stays.
+    for (auto it = FFoldersMade.crbegin(); it != FFoldersMade.crend(); ++it)
+        if (QDir().rmdir(*it))
+            FRemovedFolders << IncludeTrailingSeparator(*it);
 }
 
 } // namespace lumo

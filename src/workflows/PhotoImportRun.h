@@ -43,7 +43,8 @@ enum class TImportEnd {
 // asked on the user-interface thread before that photo's copy begins; the worker never asks
 // and never waits for this thread, it hands its results over by queued calls. A copy is
 // written beside its target and renamed over it only when complete, so a stop never leaves
-// a partial photo. The run lives on the user-interface thread.
+// a partial photo. The run lives on the user-interface thread. The folders it had to make
+// and left empty (nothing copied, a failure, a stop) are removed again at its end.
 class TPhotoImportRun : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +67,10 @@ public:
     int Skipped() const { return FSkipped; }
     // The photos whose copy failed, by source name.
     const QStringList& Failed() const { return FFailed; }
+    // Why each of them failed, in the same order (German, "Der Datenträger ist voll.").
+    const QStringList& FailureReasons() const { return FFailureReasons; }
+    // The folders this run made that it left empty and removed again at its end.
+    const QStringList& RemovedFolders() const { return FRemovedFolders; }
 
     // The progress unit: the photos' sizes count in hundreds of bytes.
     static qint64 ProgressUnits(qint64 bytes) { return bytes / 100; }
@@ -82,8 +87,9 @@ signals:
 private:
     void Planned(std::vector<TImportItem> items);
     void CopyNext();
-    void CopyDone(int index, int result);
+    void CopyDone(int index, int result, const QString& reason);
     void Finish(TImportEnd end);
+    void RemoveEmptyFoldersMade();
 
     TPhotoImportJob FJob;
     std::unique_ptr<QThreadPool> FPool;
@@ -91,6 +97,9 @@ private:
     std::vector<TImportItem> FItems;
     QStringList FLeftOut;
     QStringList FFailed;
+    QStringList FFailureReasons;
+    QStringList FFoldersMade; // outermost first
+    QStringList FRemovedFolders;
     int FNext = 0;
     int FCopied = 0;
     int FSkipped = 0;

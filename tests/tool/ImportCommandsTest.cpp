@@ -111,3 +111,29 @@ TEST(ImportCommands, WrongCallsAndMissingFolders) {
         EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
 }
+
+// Three card files of the same second (no capture date: their file times) imported with
+// "overwrite": all three arrive, and the count says so.
+TEST(ImportCommands, SameSecondPhotosAllArriveWithOverwrite) {
+    const QString tool = BinDir() + QStringLiteral("brimlo-tool");
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("card/"));
+    const QString album = dir.filePath(QStringLiteral("Bilder/"));
+    QDir().mkpath(card);
+    for (int i = 1; i <= 3; ++i) {
+        const QString photo = card + QStringLiteral("IMG_000%1.JPG").arg(i);
+        WriteAll(photo, QByteArray("photo ") + QByteArray::number(i));
+        SetTime(photo, QDateTime(QDate(2021, 7, 4), QTime(9, 15, 0)));
+    }
+    const auto r = RunProgram(tool, {QStringLiteral("import"), card, QStringLiteral("--to"), album,
+                                     QStringLiteral("--taken"), QStringLiteral("overwrite")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        QString::fromUtf8(r.out).endsWith(QStringLiteral("3 kopiert, 0 übersprungen, 0 fehlgeschlagen\n")))
+        << r.out.toStdString();
+    const QString target = album + QStringLiteral("2021/07/04/");
+    EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("210704_091500.JPG"), QStringLiteral("210704_091500_001.JPG"),
+                           QStringLiteral("210704_091500_a.JPG")}));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("210704_091500_a.JPG")), QByteArray("photo 2"));
+}

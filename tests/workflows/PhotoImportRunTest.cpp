@@ -5,6 +5,7 @@
 #include "imaging/JpegCodec.h"
 #include "metadata/ExifDataEx.h"
 #include "metadata/ExifFile.h"
+#include "platform/FileSystemServices.h"
 #include "support/TestSupport.h"
 #include "workflows/FileHandler.h"
 #include "workflows/PhotoImport.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -235,4 +237,72 @@ TEST_F(PhotoImportRunTest, AFolderThatCannotBeMadeEndsTheRunWithItsMessage) {
     EXPECT_TRUE(box->Requests()[0].text.startsWith(NativePath(dir.path() + QStringLiteral("/file")) +
                                                    QStringLiteral("\rkann nicht angelegt werden (")))
         << box->Requests()[0].text.toStdString();
+}
+
+// Three photos of the same second: whatever is chosen for names already taken, no photo of
+// the import replaces another, nothing is asked about a photo the import itself copied,
+// and the count says what is in the target.
+TEST_F(PhotoImportRunTest, PhotosOfTheSameSecondAllArriveWithEveryChoice) {
+    const QDateTime shot(QDate(2017, 10, 25), QTime(17, 19, 52));
+    for (int i = 1; i <= 3; ++i)
+        MakePhoto(card + QStringLiteral("IMG_%1.JPG").arg(i), shot, 40 * i);
+    const QString target = album + QStringLiteral("2017/10/25/");
+    const QStringList names = {QStringLiteral("20171025_171952.JPG"),
+                               QStringLiteral("20171025_171952_001.JPG"),
+                               QStringLiteral("20171025_171952_a.JPG")};
+    for (const TTakenChoice taken : {tk_Addition, tk_Skip, tk_Overwrite}) {
+        QDir(target).removeRecursively();
+        box->Clear();
+        TPhotoImportRun run(Job(TImportNaming{true, taken, QStringLiteral("a")}));
+        RunToEnd(run);
+        EXPECT_EQ(run.End(), TImportEnd::Completed) << taken;
+        EXPECT_EQ(run.Copied(), 3) << taken;
+        EXPECT_TRUE(box->Requests().empty()) << taken << ": " << box->Texts().join(u' ').toStdString();
+        EXPECT_EQ(FilesIn(target), names) << taken;
+        // Descending source names: IMG_3 gets the plain name.
+        EXPECT_EQ(ReadAll(target + names[0]), ReadAll(card + QStringLiteral("IMG_3.JPG"))) << taken;
+        EXPECT_EQ(ReadAll(target + names[2]), ReadAll(card + QStringLiteral("IMG_2.JPG"))) << taken;
+        EXPECT_EQ(ReadAll(target + names[1]), ReadAll(card + QStringLiteral("IMG_1.JPG"))) << taken;
+    }
+
+    // The same card again with "overwrite": each photo replaces its own copy of the first
+    // time, after one question answered Alle.
+    for (const QString& name : names)
+        WriteAll(target + name, "old");
+    box->Clear();
+    box->QueueAnswer(mr_All);
+    TPhotoImportRun again(Job(TImportNaming{true, tk_Overwrite, QStringLiteral("a")}));
+    RunToEnd(again);
+    EXPECT_EQ(again.Copied(), 3);
+    EXPECT_EQ(box->Requests().size(), 1u);
+    EXPECT_EQ(FilesIn(target), names);
+    EXPECT_EQ(ReadAll(target + names[2]), ReadAll(card + QStringLiteral("IMG_2.JPG")));
+}
+
+// An import whose copies all fail (the disk is full) says why per photo and leaves no empty
+// dated folders behind; folders that were there before stay.
+TEST_F(PhotoImportRunTest, AFailedImportSaysWhyAndRemovesTheFoldersItMade) {
+    class TFullDisk : public TFileSystemServices {
+    public:
+        bool FlushToDisk(QFileDevice&) override {
+            errno = ENOSPC;
+            return false;
+        }
+    };
+    MakePhoto(card + QStringLiteral("IMG_1.JPG"), QDateTime(QDate(2017, 10, 25), QTime(17, 19, 0)), 50);
+    MakePhoto(card + QStringLiteral("IMG_2.JPG"), QDateTime(QDate(2017, 10, 25), QTime(17, 20, 0)), 90);
+    QDir().mkpath(album + QStringLiteral("2017"));
+    TPhotoImportRun run(Job({}));
+    auto previous = SetFileSystem(std::make_unique<TFullDisk>());
+    RunToEnd(run);
+    SetFileSystem(std::move(previous));
+    EXPECT_EQ(run.End(), TImportEnd::Completed);
+    EXPECT_EQ(run.Copied(), 0);
+    EXPECT_EQ(run.Failed(), (QStringList{QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_1.JPG")}));
+    EXPECT_EQ(run.FailureReasons(), (QStringList{QStringLiteral("Der Datenträger ist voll."),
+                                                 QStringLiteral("Der Datenträger ist voll.")}));
+    EXPECT_EQ(run.RemovedFolders(),
+              (QStringList{album + QStringLiteral("2017/10/25/"), album + QStringLiteral("2017/10/")}));
+    EXPECT_TRUE(QFileInfo(album + QStringLiteral("2017")).isDir()) << "there before the import";
+    EXPECT_FALSE(QFileInfo::exists(album + QStringLiteral("2017/10")));
 }
