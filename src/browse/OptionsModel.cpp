@@ -9,6 +9,16 @@ namespace lumo {
 
 TOptionsHost::~TOptionsHost() = default;
 
+namespace {
+
+// Every change reaches the settings file at once: a crash right after it keeps it.
+template <class TKey, class TValue> void Store(const TKey& key, const TValue& value) {
+    WriteSetting(key, value);
+    Settings().Save();
+}
+
+} // namespace
+
 TOptionsModel::TOptionsModel(TOptionsHost& host, TFileTypeRegistry& fileTypes)
     : FHost(host), FFileTypes(fileTypes) {}
 
@@ -35,48 +45,48 @@ void TOptionsModel::SetSlideInterval(int tenths) {
     if (tenths < kMinSlideInterval || tenths > kMaxSlideInterval)
         return;
     FValues.slideInterval = tenths;
-    WriteSetting(keys::SlInt, tenths);
+    Store(keys::SlInt, tenths);
     FHost.SetSlideInterval(tenths * 100);
 }
 
 void TOptionsModel::SetFullBackground(TColor color) {
     FValues.fullBackground = color;
-    WriteSetting(keys::FullBG, color);
+    Store(keys::FullBG, color);
     FHost.SetFullScreenBackground(color);
 }
 
 void TOptionsModel::SetTransparentBackground(TColor color) {
     FValues.transparentBackground = color;
-    WriteSetting(keys::WmfBG, color);
+    Store(keys::WmfBG, color);
     FHost.SetTransparentBackground(color);
 }
 
 void TOptionsModel::SetSecondMonitor(bool on) {
     FValues.secondMonitor = on;
-    WriteSetting(keys::UseMon2, on);
+    Store(keys::UseMon2, on);
 }
 
 void TOptionsModel::SetShowDate(bool on) {
     FValues.showDate = on;
-    WriteSetting(keys::ShowDateFS, on);
+    Store(keys::ShowDateFS, on);
     FHost.FullScreenTextsChanged();
 }
 
 void TOptionsModel::SetTextOnFullScreen(bool on) {
     FValues.textOnFullScreen = on;
-    WriteSetting(keys::TextOnFullScreen, on);
+    Store(keys::TextOnFullScreen, on);
     FHost.FullScreenTextsChanged();
 }
 
 void TOptionsModel::SetShowKeywords(bool on) {
     FValues.showKeywords = on;
-    WriteSetting(keys::ExifShowKeywords, on);
+    Store(keys::ExifShowKeywords, on);
     FHost.FullScreenTextsChanged();
 }
 
 void TOptionsModel::SetShowAuthor(bool on) {
     FValues.showAuthor = on;
-    WriteSetting(keys::ShowAuthorFS, on);
+    Store(keys::ShowAuthorFS, on);
     FHost.FullScreenTextsChanged();
 }
 
@@ -84,7 +94,7 @@ void TOptionsModel::SetAlbumRule(int rule) {
     if (rule < 0 || rule > 2)
         return;
     FValues.albumRule = rule;
-    WriteSetting(keys::ShowSubAlb, rule);
+    Store(keys::ShowSubAlb, rule);
     FHost.AlbumRuleChanged();
 }
 
@@ -92,18 +102,18 @@ void TOptionsModel::SetExifHint(int level) {
     if (level < 0 || level > 2)
         return;
     FValues.exifHint = level;
-    WriteSetting(keys::ShowExif, level);
+    Store(keys::ShowExif, level);
 }
 
 void TOptionsModel::SetDisplayCaption(bool on) {
     FValues.displayCaption = on;
-    WriteSetting(keys::ShowExifOnDispTab, on);
+    Store(keys::ShowExifOnDispTab, on);
     FHost.SetDisplayCaption(on);
 }
 
 void TOptionsModel::SetSoundBaseFolder(const QString& folder) {
     FValues.soundBaseFolder = folder;
-    WriteSetting(keys::SndBaseDir, folder);
+    Store(keys::SndBaseDir, folder);
     FHost.SetSoundBaseFolder(folder);
 }
 

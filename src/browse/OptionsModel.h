@@ -28,8 +28,8 @@ struct TOptionValues {
 };
 
 // The options dialog without its window: which key each control shows, when it is read, and
-// what a change does. Every change is stored at once and takes effect through the host; there
-// is nothing to apply or undo afterwards.
+// what a change does. Every change is written to the settings file at once and takes effect
+// through the host; there is nothing to apply or undo afterwards.
 class TOptionsModel {
 public:
     static constexpr int kMinSlideInterval = 1;

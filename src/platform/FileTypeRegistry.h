@@ -15,9 +15,8 @@ public:
     // Makes this program the user's default for the extension, replacing whatever program
     // was the default before. False when the desktop could not be told.
     virtual bool Register(const QString& extension) = 0;
-    // Takes this program back as the user's default; the desktop's own choice applies again
-    // (not a program the user had chosen before). False when the user's list could not be
-    // rewritten.
+    // Takes this program back as the user's default; the program that was the default when
+    // it was made so is the default again. False when the user's list could not be rewritten.
     virtual bool Unregister(const QString& extension) = 0;
 };
 

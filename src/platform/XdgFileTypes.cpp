@@ -123,7 +123,42 @@ bool TXdgFileTypes::Register(const QString& extension) {
     const QStringList types = MediaTypes(extension);
     if (types.isEmpty() || !EnsureDesktopEntry())
         return false;
-    return RunXdgMime(QStringList{QStringLiteral("default"), FDesktopFile} + types).has_value();
+    // The default before: the user's own choice for each type, else what the desktop chose
+    // for the type's canonical name.
+    const QString listPath = UserLists().front();
+    QByteArray before;
+    if (QFile file(listPath); file.open(QIODevice::ReadOnly))
+        before = file.readAll();
+    QHash<QString, QStringList> previous;
+    QStringList desktopChoice;
+    for (const QString& type : types) {
+        QStringList others = OtherDefaults(before, FDesktopFile, type);
+        if (others.isEmpty()) {
+            if (desktopChoice.isEmpty())
+                if (const auto out =
+                        RunXdgMime({QStringLiteral("query"), QStringLiteral("default"), types.front()}))
+                    if (const QString entry = QString::fromUtf8(*out).trimmed();
+                        !entry.isEmpty() && entry != FDesktopFile)
+                        desktopChoice = {entry};
+            others = desktopChoice;
+        }
+        if (!others.isEmpty())
+            previous.insert(type, others);
+    }
+    if (!RunXdgMime(QStringList{QStringLiteral("default"), FDesktopFile} + types))
+        return false;
+    if (previous.isEmpty())
+        return true;
+    QFile file(listPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // the default is set; only the way back is not kept
+    const QByteArray now = file.readAll();
+    file.close();
+    const QByteArray after = WithPreviousDefaults(now, FDesktopFile, previous);
+    QString error;
+    if (after != now && !WriteFileAtomically(listPath, after, &error))
+        qCWarning(lcLumo).noquote() << "cannot keep the former default in" << listPath << error;
+    return true;
 }
 
 bool TXdgFileTypes::Unregister(const QString& extension) {
@@ -207,6 +242,60 @@ QByteArray TXdgFileTypes::WithoutDefault(const QByteArray& mimeapps, const QStri
             }
         }
         ++it;
+    }
+    return changed ? lines.join('\n') : mimeapps;
+}
+
+QStringList TXdgFileTypes::OtherDefaults(const QByteArray& mimeapps, const QString& desktopFile,
+                                         const QString& type) {
+    bool inDefaults = false;
+    for (const QByteArray& line : mimeapps.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        int eq = 0;
+        if (trimmed.startsWith('[')) {
+            inDefaults = trimmed == "[Default Applications]";
+        } else if (inDefaults) {
+            if (const auto apps = DefaultsLine(trimmed, {type}, &eq)) {
+                QStringList others;
+                for (const QByteArray& app : *apps) {
+                    const QString entry = QString::fromUtf8(app.trimmed());
+                    if (!entry.isEmpty() && entry != desktopFile && !others.contains(entry))
+                        others << entry;
+                }
+                return others;
+            }
+        }
+    }
+    return {};
+}
+
+QByteArray TXdgFileTypes::WithPreviousDefaults(const QByteArray& mimeapps, const QString& desktopFile,
+                                               const QHash<QString, QStringList>& previous) {
+    const QByteArray entry = desktopFile.toUtf8();
+    QList<QByteArray> lines = mimeapps.split('\n');
+    bool inDefaults = false;
+    bool changed = false;
+    for (QByteArray& line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        int eq = 0;
+        if (trimmed.startsWith('[')) {
+            inDefaults = trimmed == "[Default Applications]";
+            continue;
+        }
+        if (!inDefaults)
+            continue;
+        const auto apps = DefaultsLine(trimmed, previous.keys(), &eq);
+        if (!apps || apps->isEmpty() || apps->front().trimmed() != entry)
+            continue;
+        QByteArray value = entry + ';';
+        for (const QString& other : previous.value(QString::fromUtf8(trimmed.left(eq).trimmed())))
+            if (other != desktopFile)
+                value += other.toUtf8() + ';';
+        const QByteArray rewritten = trimmed.left(eq) + '=' + value;
+        if (rewritten != trimmed) {
+            line = rewritten;
+            changed = true;
+        }
     }
     return changed ? lines.join('\n') : mimeapps;
 }

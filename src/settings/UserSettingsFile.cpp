@@ -120,14 +120,20 @@ QString LocateSettingsFile(const QString& programName) {
     if (old != path && QFileInfo::exists(old)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!QFile::copy(old, path))
-            throw ELumoError(QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht nach \"%2\" kopiert werden.")
-                                 .arg(NativePath(old), NativePath(path)));
+            throw ELumoError(
+                QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht nach \"%2\" kopiert werden.")
+                    .arg(NativePath(old), NativePath(path)));
     }
     return path;
 }
 
 void CreateGlobalSettings(const QString& programName) {
-    SetSettings(std::make_unique<TUserSettingsFile>(LocateSettingsFile(programName)));
+    const QString path = LocateSettingsFile(programName);
+    const bool existed = QFileInfo::exists(path);
+    auto settings = std::make_unique<TUserSettingsFile>(path);
+    if (existed)
+        settings->SaveBackup(); // write errors are swallowed: the settings themselves are still there
+    SetSettings(std::move(settings));
 }
 
 } // namespace lumo

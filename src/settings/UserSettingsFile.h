@@ -39,7 +39,9 @@ private:
 // copied over once. Throws ELumoError when no folder can be determined or the copy fails.
 QString LocateSettingsFile(const QString& programName);
 
-// Creates the global settings object on the located file.
+// Creates the global settings object on the located file. When the file exists, the settings
+// as read are copied to its backup ("brimlo_bkup.ini" beside "brimlo.ini"), so the state a run
+// began with can be taken back by hand; a failing copy is passed over.
 void CreateGlobalSettings(const QString& programName);
 
 } // namespace lumo

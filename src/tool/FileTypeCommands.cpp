@@ -58,8 +58,8 @@ std::vector<TToolCommand> FileTypeCommands() {
          QStringLiteral(
              "zeigt, ob Bilder der Endungen (ohne Angabe: jpg, jpeg, gif, bmp, png, emf, wmf) "
              "für den Benutzer standardmäßig mit dem Programm geöffnet werden; mit --register wird "
-             "es dafür zum Standardprogramm, mit --unregister gilt wieder die Wahl der "
-             "Arbeitsumgebung"),
+             "es dafür zum Standardprogramm, mit --unregister wird das Programm, das es vorher "
+             "war, wieder Standardprogramm"),
          RunFileTypes},
     };
 }

@@ -102,6 +102,9 @@ protected:
 } // namespace
 
 TEST_F(Options, EachControlStoresItsKeyAtOnceAndTakesEffect) {
+    // A settings file written a moment ago: reads alone do not write it again.
+    WriteSetting(keys::ThumbSize, 100);
+    Settings().Save();
     TFormOpt form(model);
     form.SetColorChooser([](const QColor&, const QString& title, QWidget*) -> std::optional<QColor> {
         return title.contains(QStringLiteral("transparente")) ? QColor(1, 2, 3) : QColor(10, 20, 30);
@@ -199,6 +202,11 @@ TEST_F(Options, EachControlStoresItsKeyAtOnceAndTakesEffect) {
         c.change();
         EXPECT_EQ(c.key(), c.stored) << c.what;
         EXPECT_EQ(host.calls, c.effects) << c.what;
+        // Already in the file: a crash right now would keep it.
+        auto live =
+            SetSettings(std::make_unique<TUserSettingsFile>(dir.filePath(QStringLiteral("brimlo.ini"))));
+        EXPECT_EQ(c.key(), c.stored) << c.what << ": in the file at once";
+        SetSettings(std::move(live));
     }
     EXPECT_TRUE(form.isVisible()) << "nothing closed the dialog";
 }

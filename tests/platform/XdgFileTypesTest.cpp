@@ -60,8 +60,10 @@ TEST_F(XdgFileTypes, CheckQueryAndUncheckInTheUsersOwnFolders) {
     ASSERT_TRUE(types.Unregister(QStringLiteral("jpg")));
     EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpg")));
     EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpeg")));
-    EXPECT_EQ(DefaultOf("image/jpeg"), QStringLiteral("other.desktop")) << "the desktop's own choice again";
-    EXPECT_FALSE(MimeApps().contains(QStringLiteral("image/jpeg="))) << MimeApps().toStdString();
+    EXPECT_EQ(DefaultOf("image/jpeg"), QStringLiteral("other.desktop")) << "the desktop's choice before";
+    EXPECT_TRUE(MimeApps().contains(QStringLiteral("image/jpeg=other.desktop;\n")))
+        << MimeApps().toStdString();
+    EXPECT_FALSE(MimeApps().contains(QStringLiteral("jpeg=brimlo"))) << MimeApps().toStdString();
     EXPECT_TRUE(types.IsRegistered(QStringLiteral("wmf"))) << "another type stays";
 }
 
@@ -75,16 +77,27 @@ TEST_F(XdgFileTypes, CheckingReplacesTheUsersChoiceAndUncheckingLeavesTheRestOfT
                                                         "image/jpeg=brimlo.desktop;other.desktop;\n");
     ASSERT_TRUE(types.Register(QStringLiteral("jpg")));
     EXPECT_TRUE(types.IsRegistered(QStringLiteral("jpg")));
-    EXPECT_FALSE(MimeApps().contains(QStringLiteral("image/jpeg=other.desktop\n")));
+    EXPECT_EQ(DefaultOf("image/jpeg"), QStringLiteral("brimlo.desktop"));
+    EXPECT_TRUE(MimeApps().contains(QStringLiteral("image/jpeg=brimlo.desktop;other.desktop;\n")))
+        << "the former choice is kept behind ours\n"
+        << MimeApps().toStdString();
+    ASSERT_TRUE(types.Register(QStringLiteral("jpg")));
+    EXPECT_TRUE(MimeApps().contains(QStringLiteral("image/jpeg=brimlo.desktop;other.desktop;\n")))
+        << "registering again keeps it\n"
+        << MimeApps().toStdString();
 
     ASSERT_TRUE(types.Unregister(QStringLiteral("jpg")));
     EXPECT_FALSE(types.IsRegistered(QStringLiteral("jpg")));
-    EXPECT_EQ(MimeApps(), QStringLiteral("[Default Applications]\n"
-                                         "image/png=other.desktop\n"
-                                         "\n"
-                                         "[Added Associations]\n"
-                                         "image/jpeg=brimlo.desktop;other.desktop;\n"))
-        << "the former choice is not brought back; other lines stay as they were";
+    EXPECT_EQ(DefaultOf("image/jpeg"), QStringLiteral("other.desktop"));
+    const QString after = MimeApps();
+    EXPECT_TRUE(after.contains(QStringLiteral("[Default Applications]\nimage/jpeg=other.desktop;\n")))
+        << "the former choice is the default again\n"
+        << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("image/png=other.desktop\n")) &&
+                after.endsWith(QStringLiteral("[Added Associations]\n"
+                                              "image/jpeg=brimlo.desktop;other.desktop;\n")))
+        << "other lines stay as they were\n"
+        << after.toStdString();
 }
 
 TEST_F(XdgFileTypes, AnInstalledEntryIsUsedAsItIs) {
@@ -126,6 +139,41 @@ TEST(XdgFileTypesText, UncheckingRemovesOnlyOurEntryOfTheDefaults) {
     for (const auto& c : cases)
         EXPECT_EQ(TXdgFileTypes::WithoutDefault(c.before, QStringLiteral("brimlo.desktop"), jpeg), c.after)
             << c.what;
+}
+
+TEST(XdgFileTypesText, TheFormerDefaultIsKeptBehindOurs) {
+    const QHash<QString, QStringList> previous{
+        {QStringLiteral("image/jpeg"), {QStringLiteral("x.desktop")}},
+        {QStringLiteral("image/pjpeg"), {QStringLiteral("y.desktop"), QStringLiteral("x.desktop")}}};
+    const struct {
+        const char* what;
+        QByteArray before, after;
+    } cases[] = {
+        {"behind ours", "[Default Applications]\nimage/jpeg=brimlo.desktop\n",
+         "[Default Applications]\nimage/jpeg=brimlo.desktop;x.desktop;\n"},
+        {"each type its own",
+         "[Default Applications]\nimage/pjpeg=brimlo.desktop;\nimage/jpeg=brimlo.desktop\n",
+         "[Default Applications]\nimage/pjpeg=brimlo.desktop;y.desktop;x.desktop;\n"
+         "image/jpeg=brimlo.desktop;x.desktop;\n"},
+        {"a line naming another first stays",
+         "[Default Applications]\nimage/jpeg=z.desktop;brimlo.desktop;\n",
+         "[Default Applications]\nimage/jpeg=z.desktop;brimlo.desktop;\n"},
+        {"a type without a former default stays", "[Default Applications]\nimage/png=brimlo.desktop\n",
+         "[Default Applications]\nimage/png=brimlo.desktop\n"},
+        {"other sections stay", "[Added Associations]\nimage/jpeg=brimlo.desktop\n",
+         "[Added Associations]\nimage/jpeg=brimlo.desktop\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TXdgFileTypes::WithPreviousDefaults(c.before, QStringLiteral("brimlo.desktop"), previous),
+                  c.after)
+            << c.what;
+    EXPECT_EQ(TXdgFileTypes::OtherDefaults(
+                  "[Default Applications]\nimage/jpeg=a.desktop;brimlo.desktop;b.desktop;a.desktop\n",
+                  QStringLiteral("brimlo.desktop"), QStringLiteral("image/jpeg")),
+              (QStringList{"a.desktop", "b.desktop"}));
+    EXPECT_TRUE(TXdgFileTypes::OtherDefaults("[Added Associations]\nimage/jpeg=a.desktop\n",
+                                             QStringLiteral("brimlo.desktop"), QStringLiteral("image/jpeg"))
+                    .isEmpty());
 }
 
 TEST(XdgFileTypesText, TheUsersListNamesTheDefault) {

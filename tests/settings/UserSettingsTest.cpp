@@ -1,4 +1,5 @@
 #include "platform/AppFolders.h"
+#include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
 
@@ -16,19 +17,24 @@ TEST(UserSettings, LineBreaksAreKeptOnOneLineAndTextsEndAtNul) {
     const QString fn = dir.filePath(QStringLiteral("Vandor/brimlo.ini"));
     {
         TUserSettingsFile s(fn);
-        s.writeString(QStringLiteral("Scan"), QStringLiteral("Comments"), QStringLiteral("one\r\ntwo\nthree"));
-        s.writeString(QStringLiteral("Scan"), QStringLiteral("Title"), QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
-        EXPECT_EQ(s.readString(QStringLiteral("Scan"), QStringLiteral("Comments"), {}), QStringLiteral("one\r\ntwo\nthree"));
+        s.writeString(QStringLiteral("Scan"), QStringLiteral("Comments"),
+                      QStringLiteral("one\r\ntwo\nthree"));
+        s.writeString(QStringLiteral("Scan"), QStringLiteral("Title"),
+                      QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+        EXPECT_EQ(s.readString(QStringLiteral("Scan"), QStringLiteral("Comments"), {}),
+                  QStringLiteral("one\r\ntwo\nthree"));
         EXPECT_EQ(s.readString(QStringLiteral("Scan"), QStringLiteral("Title"), {}), QStringLiteral("ab"));
     } // releasing the object saves it
-    EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBF[Scan]\r\nComments=one\xEF\xBF\xB1\xEF\xBF\xB2two\xEF\xBF\xB2three\r\n"
-                                      "Title=ab\r\n\r\n"));
+    EXPECT_EQ(ReadAll(fn),
+              QByteArray("\xEF\xBB\xBF[Scan]\r\nComments=one\xEF\xBF\xB1\xEF\xBF\xB2two\xEF\xBF\xB2three\r\n"
+                         "Title=ab\r\n\r\n"));
 }
 
 TEST(UserSettings, ListsAreWholeSectionsInFileOrder) {
     QTemporaryDir dir;
     const QString fn = dir.filePath(QStringLiteral("s.ini"));
-    const QStringList folders = {QStringLiteral("/b/Fotos 2020"), QStringLiteral("/a/x=y"), QStringLiteral(";kommentar")};
+    const QStringList folders = {QStringLiteral("/b/Fotos 2020"), QStringLiteral("/a/x=y"),
+                                 QStringLiteral(";kommentar")};
     {
         TUserSettingsFile s(fn);
         s.writeList(QStringLiteral("FolderHist"), folders);
@@ -52,7 +58,8 @@ TEST(UserSettings, BackupCopyKeepsPendingChangesPending) {
               QByteArray("\xEF\xBB\xBF[Opt]\r\nSlInt=55\r\n\r\n"));
     EXPECT_FALSE(QFileInfo::exists(fn));
     s.Save();
-    EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBF[Opt]\r\nSlInt=55\r\n\r\n")) << "the change still reached the file";
+    EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBF[Opt]\r\nSlInt=55\r\n\r\n"))
+        << "the change still reached the file";
 }
 
 TEST(UserSettings, FileLivesInTheConfigFolderAndIsTakenOverOnceFromTheDataFolder) {
@@ -69,6 +76,27 @@ TEST(UserSettings, FileLivesInTheConfigFolderAndIsTakenOverOnceFromTheDataFolder
     EXPECT_EQ(ReadAll(target), QByteArray("[Files]\r\ncurFolder=/fotos\r\n")) << "only once";
     QFile::remove(target);
     QFile::remove(old);
+}
+
+TEST(UserSettings, EachStartCopiesTheSettingsAsFoundToTheBackup) {
+    const QString file = LocateSettingsFile(QStringLiteral("brimlo-bkup-test"));
+    const QString backup = RoamingDataFolder() + QStringLiteral("Vandor/brimlo-bkup-test_bkup.ini");
+    QFile::remove(file);
+    QFile::remove(backup);
+
+    CreateGlobalSettings(QStringLiteral("brimlo-bkup-test"));
+    EXPECT_FALSE(QFileInfo::exists(backup)) << "nothing to keep at the very first start";
+    WriteSetting(keys::SlInt, 55);
+    SetSettings(nullptr);
+
+    CreateGlobalSettings(QStringLiteral("brimlo-bkup-test"));
+    EXPECT_EQ(ReadAll(backup), QByteArray("\xEF\xBB\xBF[Opt]\r\nSlInt=55\r\n\r\n"));
+    WriteSetting(keys::SlInt, 70);
+    SetSettings(nullptr);
+    EXPECT_TRUE(ReadAll(file).contains("SlInt=70"));
+    EXPECT_TRUE(ReadAll(backup).contains("SlInt=55")) << "the backup is the state the run began with";
+    QFile::remove(file);
+    QFile::remove(backup);
 }
 
 TEST(UserSettings, GlobalObjectSavesWhenReleased) {
