@@ -7,6 +7,7 @@
 #include "common/MsgBox.h"
 #include "imaging/JpegCodec.h"
 #include "print/OverviewPrint.h"
+#include "print/PdfOutput.h"
 #include "print/PrintDialogService.h"
 #include "settings/Ini.h"
 #include "settings/Setting.h"
@@ -198,21 +199,26 @@ int TLabelPage::Print() {
         return 0;
     FPrinter.setDocName(kLabelJobTitle);
     TBusyCursor busy;
-    QPainter painter;
-    if (!painter.begin(&FPrinter)) {
-        MsgBox().ErrInfo(QStringLiteral("Der Druck kann nicht begonnen werden."));
-        return 0;
-    }
-    const TPageGeometry page = PageGeometryOf(FPrinter);
     int printed = 0;
     try {
-        printed = DrawLabelsOnPage(painter, FPage, page.dpiX, page.dpiY, page.offset, LoadPictureForCell);
-    } catch (const ELumoError& e) {
+        TPdfOutput pdf(FPrinter);
+        QPainter painter;
+        if (!painter.begin(&FPrinter)) {
+            MsgBox().ErrInfo(QStringLiteral("Der Druck kann nicht begonnen werden."));
+            return 0;
+        }
+        const TPageGeometry page = PageGeometryOf(FPrinter);
+        try {
+            printed = DrawLabelsOnPage(painter, FPage, page.dpiX, page.dpiY, page.offset, LoadPictureForCell);
+        } catch (const ELumoError&) {
+            painter.end(); // a PDF file is not left half done
+            throw;
+        }
         painter.end();
+        pdf.Commit();
+    } catch (const ELumoError& e) {
         MsgBox().ErrInfo(e.Message());
-        return printed;
     }
-    painter.end();
     return printed;
 }
 

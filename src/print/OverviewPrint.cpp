@@ -7,6 +7,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegStructure.h"
 #include "imaging/PictureDecoder.h"
+#include "print/PdfOutput.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -58,6 +59,7 @@ int PrintOverview(QPrinter& printer, const TOverviewContent& content, const std:
         return 0;
     printer.setDocName(kOverviewJobTitle);
     const TPageGeometry page = PageGeometryOf(printer);
+    TPdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ELumoError(QStringLiteral("Der Druck kann nicht begonnen werden."));
@@ -83,10 +85,11 @@ int PrintOverview(QPrinter& printer, const TOverviewContent& content, const std:
             ++printed;
         }
     } catch (...) {
-        painter.end(); // the pages so far go out
+        painter.end(); // the pages so far go out on paper; a PDF file is not left half done
         throw;
     }
     painter.end();
+    pdf.Commit();
     return printed;
 }
 

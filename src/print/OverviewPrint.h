@@ -28,7 +28,8 @@ TOverviewContent OverviewContentOf(const QStringList& files, const TOverviewSett
 // Prints the overview sheets on `printer`, which the caller has set up (the job title is
 // set here). `between` runs before each picture and may stop the print by returning false
 // (the pages so far are kept). A picture that cannot be decoded ends the print with its
-// error (ELumoError) after the pages so far. Returns the number of pages printed.
+// error (ELumoError) after the pages so far on paper; a PDF file is written only whole (see
+// TPdfOutput), so then nothing is written under its name. Returns the number of pages printed.
 int PrintOverview(QPrinter& printer, const TOverviewContent& content,
                   const std::function<bool()>& between = {});
 

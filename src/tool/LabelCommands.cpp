@@ -2,6 +2,7 @@
 #include "common/Errors.h"
 #include "print/LabelSheet.h"
 #include "print/OverviewPrint.h"
+#include "print/PdfOutput.h"
 #include "print/PrintUnits.h"
 #include "settings/Ini.h"
 #include "tool/ToolArgs.h"
@@ -67,19 +68,25 @@ int RunLabels(const QStringList& raw) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setResolution(dpi);
     printer.setDocName(kLabelJobTitle);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        PrintError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(*pdf));
-        return kExitFailed;
-    }
-    const TPageGeometry page = PageGeometryOf(printer);
     try {
-        const int printed =
-            DrawLabelsOnPage(painter, sheet, page.dpiX, page.dpiY, page.offset, LoadPictureForCell);
+        TPdfOutput output(printer);
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            PrintError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(*pdf));
+            return kExitFailed;
+        }
+        const TPageGeometry page = PageGeometryOf(printer);
+        int printed = 0;
+        try {
+            printed = DrawLabelsOnPage(painter, sheet, page.dpiX, page.dpiY, page.offset, LoadPictureForCell);
+        } catch (const ELumoError&) {
+            painter.end();
+            throw;
+        }
         painter.end();
+        output.Commit();
         PrintLine(QStringLiteral("%1 Etiketten: %2").arg(printed).arg(*pdf));
     } catch (const ELumoError& e) {
-        painter.end();
         PrintError(e.Message());
         return kExitFailed;
     }

@@ -274,6 +274,15 @@ TEST(LabelCommand, TheCompanionPrintsLabelsIntoAPdfAndNamesFaultyForms) {
                           QStringLiteral("--pdf"), pdf, QStringLiteral("--forms"), forms.FileName()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("3 Etiketten: ") + pdf + u'\n');
+    // A picture that cannot be printed fails the command and leaves the PDF printed before.
+    const QByteArray before = ReadAll(pdf);
+    const QString broken = dir.filePath(QStringLiteral("kaputt.jpg"));
+    WriteAll(broken, QByteArray(100, 'x'));
+    r = RunProgram(tool, {QStringLiteral("labels"), QStringLiteral("Drei"), broken, QStringLiteral("--pdf"),
+                          pdf, QStringLiteral("--forms"), forms.FileName()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QDir::toNativeSeparators(broken))) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(pdf), before);
     r = RunProgram(tool, {QStringLiteral("labels"), QStringLiteral("Kaputt"), picture,
                           QStringLiteral("--pdf"), pdf, QStringLiteral("--forms"), forms.FileName()});
     EXPECT_EQ(r.exitCode, 1);

@@ -110,12 +110,15 @@ TEST(OverviewPrint, PagesPictureBoxesAndHeadersOfAPrintedSheet) {
     EXPECT_TRUE(all.contains(QStringLiteral("10.05.2017 14-00"))) << "the first picture's caption";
 }
 
+// ... and leaves no half PDF under the name: a file printed before stays as it was.
 TEST(OverviewPrint, APictureThatCannotBeDecodedEndsThePrintWithItsError) {
     QTemporaryDir dir;
     QStringList files = Pictures(dir.path() + QStringLiteral("/a/"), 4);
     WriteAll(files[2], "no picture at all");
+    const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
+    WriteAll(pdf, "%PDF-1.4 the sheets printed yesterday");
     QPrinter printer(QPrinter::HighResolution);
-    SetUpPdf(printer, dir.filePath(QStringLiteral("x.pdf")));
+    SetUpPdf(printer, pdf);
     try {
         PrintOverview(printer, OverviewContentOf(files, TOverviewSettings(), QStringLiteral("a")));
         FAIL() << "no error";
@@ -124,6 +127,9 @@ TEST(OverviewPrint, APictureThatCannotBeDecodedEndsThePrintWithItsError) {
                                                .arg(QDir::toNativeSeparators(files[2]))))
             << e.Message().toStdString();
     }
+    EXPECT_EQ(ReadAll(pdf), QByteArray("%PDF-1.4 the sheets printed yesterday"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.pdf")});
+    EXPECT_EQ(printer.outputFileName(), pdf) << "the printer keeps its file for the next job";
 }
 
 // The companion prints on the same code; a margin that is no number prints nothing.
@@ -147,4 +153,12 @@ TEST(OverviewPrint, TheCompanionPrintsAFolderIntoAPdf) {
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(), QStringLiteral("Fehlerhafte Angabe der Heftrandbreite"));
     EXPECT_FALSE(QFileInfo::exists(none));
     EXPECT_EQ(RunProgram(tool, {QStringLiteral("overview"), folder}).exitCode, 2) << "no PDF named";
+
+    // A picture that cannot be printed: the command fails and leaves no PDF.
+    WriteAll(folder + QStringLiteral("Clip'20170601_10-00.jpg"), QByteArray(200, 'x'));
+    const QString broken = dir.filePath(QStringLiteral("broken.pdf"));
+    r = RunProgram(tool, {QStringLiteral("overview"), folder, QStringLiteral("--pdf"), broken});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(broken));
 }
