@@ -4,8 +4,8 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/PictureFormat.h"
-#include "metadata/ExifText.h"
 #include "imaging/JpegStructure.h"
+#include "metadata/ExifText.h"
 #include "metadata/ExifWriter.h"
 #include "metadata/ExivAccess.h"
 #include "metadata/TiffPeek.h"
@@ -84,7 +84,8 @@ void SetXpText(Exiv2::ExifData& exif, const char* key, const QString& text) {
     // would make the codec parse it as decimal numbers.
     const QByteArray bytes = EncodeXpBytes(text);
     Exiv2::DataValue value(Exiv2::unsignedByte);
-    value.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()), Exiv2::littleEndian);
+    value.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()),
+               Exiv2::littleEndian);
     SetExifValue(exif, key, value);
 }
 
@@ -176,12 +177,28 @@ const char* SubSecKey(TExifDate which) {
 
 } // namespace
 
+namespace {
+
+// XMP is decoded on several threads at once (display, thumbnails, background check); the
+// XMP toolkit registers namespaces while it parses and serialises that through this lock.
+void LockXmpToolkit(void* data, bool lock) {
+    auto* mutex = static_cast<std::recursive_mutex*>(data);
+    if (lock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
+} // namespace
+
 void InitMetadataLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setHandler(&Exiv2Log);
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
-        Exiv2::XmpParser::initialize();
+        // Lives to the end of the program, as the toolkit does.
+        static std::recursive_mutex xmpMutex;
+        Exiv2::XmpParser::initialize(&LockXmpToolkit, &xmpMutex);
     });
 }
 
@@ -194,7 +211,7 @@ QString MetadataErrorText(const std::exception& e) {
 
 struct TExifDataEx::Impl {
     Exiv2::ExifData exif;
-    QByteArray base; // the Exif block as loaded
+    QByteArray base;      // the Exif block as loaded
     QByteArray xmpPacket; // as the file holds it, with the record's changes
     Exiv2::ByteOrder byteOrder = Exiv2::invalidByteOrder;
 
@@ -312,7 +329,8 @@ void TExifDataEx::LoadFile(const QString& path, bool readOnly) {
     QString error;
     const auto head = ReadJpegHead(path, &error);
     if (!head)
-        throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(NativePath(path), error));
+        throw ELumoError(
+            QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(NativePath(path), error));
     try {
         LoadJpeg(*head, readOnly);
     } catch (const ELumoError& e) {
@@ -336,7 +354,8 @@ void TExifDataEx::LoadJpeg(const QByteArray& data, bool readOnly) {
     if (!found.exifTiff.isEmpty()) {
         try {
             d->byteOrder = Exiv2::ExifParser::decode(
-                d->exif, reinterpret_cast<const Exiv2::byte*>(found.exifTiff.constData()), uint32_t(found.exifTiff.size()));
+                d->exif, reinterpret_cast<const Exiv2::byte*>(found.exifTiff.constData()),
+                uint32_t(found.exifTiff.size()));
         } catch (const std::exception& e) {
             Clear();
             throw ELumoError(MetadataErrorText(e));
@@ -353,8 +372,8 @@ void TExifDataEx::LoadFromExifBlock(const QByteArray& block) {
     if (tiff.isEmpty())
         return;
     try {
-        d->byteOrder = Exiv2::ExifParser::decode(d->exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
-                                                 uint32_t(tiff.size()));
+        d->byteOrder = Exiv2::ExifParser::decode(
+            d->exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()), uint32_t(tiff.size()));
     } catch (const std::exception& e) {
         Clear();
         throw ELumoError(MetadataErrorText(e));
@@ -458,9 +477,9 @@ QString TExifDataEx::UserCommentText() const {
     const Exiv2::Exifdatum* uc = FindExif(d->exif, "Exif.Photo.UserComment");
     if (!uc || (uc->typeId() != Exiv2::unsignedByte && uc->typeId() != Exiv2::undefined))
         return {};
-    return DecodeUserComment(DatumBytes(*uc, d->byteOrder == Exiv2::invalidByteOrder ? Exiv2::littleEndian
-                                                                                      : d->byteOrder),
-                             d->byteOrder == Exiv2::bigEndian);
+    return DecodeUserComment(
+        DatumBytes(*uc, d->byteOrder == Exiv2::invalidByteOrder ? Exiv2::littleEndian : d->byteOrder),
+        d->byteOrder == Exiv2::bigEndian);
 }
 
 QString TExifDataEx::Comments() const {
@@ -477,7 +496,8 @@ void TExifDataEx::SetComments(const QString& text) {
         // conversion would mangle characters outside the basic plane.
         const QByteArray bytes = EncodeUserComment(text, BigEndian());
         Exiv2::DataValue value(Exiv2::undefined);
-        value.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()), Exiv2::littleEndian);
+        value.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()),
+                   Exiv2::littleEndian);
         SetExifValue(d->exif, "Exif.Photo.UserComment", value);
     }
     UpdateXmp(ExifNs("UserComment"), text);
@@ -636,12 +656,20 @@ void TExifDataEx::SetDate(TExifDate which, const std::optional<QDateTime>& value
                           : which == TExifDate::Digitized ? "DateTimeDigitized"
                                                           : nullptr;
     if (xmpName)
-        UpdateXmp(ExifNs(xmpName), value ? value->toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) : QString());
+        UpdateXmp(ExifNs(xmpName),
+                  value ? value->toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) : QString());
 }
 
 void TExifDataEx::SetPixelDimensions(int width, int height) {
     SetNumber("Exif.Photo.PixelXDimension", uint32_t(width), true);
     SetNumber("Exif.Photo.PixelYDimension", uint32_t(height), true);
+}
+
+void TExifDataEx::SetXmpPixelDimensions(int width, int height) {
+    UpdateXmp(ExifNs("PixelXDimension"), QString::number(width));
+    UpdateXmp(ExifNs("PixelYDimension"), QString::number(height));
+    UpdateXmp(Tiff("ImageWidth"), QString::number(width));
+    UpdateXmp(Tiff("ImageLength"), QString::number(height));
 }
 
 QString TExifDataEx::getKeywordsEx() const {
@@ -663,10 +691,11 @@ QByteArray TExifDataEx::ThumbnailData() const {
 void TExifDataEx::SetThumbnail(const QByteArray& jpeg) {
     // What describes an uncompressed thumbnail goes; the directory's other tags (resolution,
     // positioning) stay.
-    for (const char* key : {"Exif.Thumbnail.ImageWidth", "Exif.Thumbnail.ImageLength", "Exif.Thumbnail.BitsPerSample",
-                            "Exif.Thumbnail.PhotometricInterpretation", "Exif.Thumbnail.StripOffsets",
-                            "Exif.Thumbnail.SamplesPerPixel", "Exif.Thumbnail.RowsPerStrip",
-                            "Exif.Thumbnail.StripByteCounts", "Exif.Thumbnail.PlanarConfiguration"})
+    for (const char* key :
+         {"Exif.Thumbnail.ImageWidth", "Exif.Thumbnail.ImageLength", "Exif.Thumbnail.BitsPerSample",
+          "Exif.Thumbnail.PhotometricInterpretation", "Exif.Thumbnail.StripOffsets",
+          "Exif.Thumbnail.SamplesPerPixel", "Exif.Thumbnail.RowsPerStrip", "Exif.Thumbnail.StripByteCounts",
+          "Exif.Thumbnail.PlanarConfiguration"})
         EraseExif(d->exif, key);
     Exiv2::ExifThumb thumb(d->exif);
     thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));

@@ -94,6 +94,9 @@ public:
     std::optional<QDateTime> Date(TExifDate which) const;
     void SetDate(TExifDate which, const std::optional<QDateTime>& value);
     void SetPixelDimensions(int width, int height);
+    // Where the XMP packet repeats the picture's size (exif:PixelXDimension, tiff:ImageWidth,
+    // ...), it says these; for stores of new pixels (other writes leave the packet's sizes).
+    void SetXmpPixelDimensions(int width, int height);
 
     // XPKeywords trimmed; when that is ">B", the description holds the keywords.
     QString getKeywordsEx() const;

@@ -27,7 +27,13 @@ quint8 Sample(const QByteArray& line, int index, int depth) {
     return quint8(line[index]);
 }
 
+std::atomic<long long> gStopWaitMs{3000};
+
 } // namespace
+
+void TSaneDsm::SetStopWait(std::chrono::milliseconds wait) {
+    gStopWaitMs = wait.count();
+}
 
 QByteArray FrameToDib(const TScanFrame& f) {
     if (f.width <= 0 || f.height <= 0)
@@ -93,7 +99,25 @@ TW_UINT16 ConditionOfSaneStatus(TSaneStatus status) {
     }
 }
 
-TSaneDsm::TSaneDsm(TScanMessagePoster poster) : FPoster(std::move(poster)) {}
+// The scanning thread writes the outcome here before it posts; once the manager stops
+// waiting, the poster is emptied and the thread ends unseen.
+struct TSaneDsm::TScanShare {
+    std::shared_ptr<TSaneLibrary> sane; // before the device: closed after it
+    std::shared_ptr<TSaneDevice> device;
+    const void* source = nullptr; // the manager, named in the messages
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false; // the thread has read and told
+    bool frameReady = false;
+    TScanRead scan;
+    TScanMessagePoster poster;
+};
+
+TSaneDsm::TSaneDsm(TScanMessagePoster poster)
+    : FSane(std::make_shared<TSaneLibrary>()), FPoster(std::move(poster)),
+      FShare(std::make_shared<TScanShare>()) {
+    FShare->done = true;
+}
 
 TSaneDsm::~TSaneDsm() {
     CloseSource();
@@ -159,9 +183,9 @@ TW_UINT16 TSaneDsm::Entry(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32 dg, TW_UINT16 da
                     return Fail(TWCC_SEQERROR);
                 static_cast<TW_PENDINGXFERS*>(data)->Count = 0;
                 {
-                    std::lock_guard lock(FMutex);
-                    FFrameReady = false;
-                    FScan = {};
+                    std::lock_guard lock(FShare->mutex);
+                    FShare->frameReady = false;
+                    FShare->scan = {};
                 }
                 // Without a dialog of its own, a source whose transfers were reset asks to
                 // be closed.
@@ -225,7 +249,7 @@ TW_UINT16 TSaneDsm::OpenSource(TW_IDENTITY& identity) {
     if (name.isEmpty())
         return Fail(TWCC_NODS);
     TSaneStatus status = TSaneStatus::Good;
-    FDevice = TSaneDevice::Open(FSane, name, status);
+    FDevice = TSaneDevice::Open(*FSane, name, status);
     if (!FDevice)
         return Fail(status == TSaneStatus::Invalid ? TWCC_NODS : ConditionOfSaneStatus(status));
     TScanDevice device{name, {}, {}, {}};
@@ -265,12 +289,13 @@ TW_UINT16 TSaneDsm::ProcessEvent(TW_EVENT& event) {
 }
 
 TW_UINT16 TSaneDsm::ImageInfo(TW_IMAGEINFO& info) {
-    std::lock_guard lock(FMutex);
-    if (!FEnabled || !FFrameReady)
+    std::lock_guard lock(FShare->mutex);
+    if (!FEnabled || !FShare->frameReady)
         return Fail(TWCC_SEQERROR);
-    const TScanFrame& frame = FScan.frame;
-    if (FScan.status != TSaneStatus::Good && FScan.status != TSaneStatus::Cancelled && !FScan.gotData)
-        return Fail(ConditionOfSaneStatus(FScan.status));
+    const TScanRead& scan = FShare->scan;
+    const TScanFrame& frame = scan.frame;
+    if (scan.status != TSaneStatus::Good && scan.status != TSaneStatus::Cancelled && !scan.gotData)
+        return Fail(ConditionOfSaneStatus(scan.status));
     info = TW_IMAGEINFO();
     info.ImageWidth = frame.width;
     info.ImageLength = frame.height;
@@ -280,14 +305,15 @@ TW_UINT16 TSaneDsm::ImageInfo(TW_IMAGEINFO& info) {
 }
 
 TW_UINT16 TSaneDsm::NativeTransfer(TW_MEMHANDLE& handle) {
-    std::lock_guard lock(FMutex);
-    if (!FEnabled || !FFrameReady)
+    std::lock_guard lock(FShare->mutex);
+    if (!FEnabled || !FShare->frameReady)
         return Fail(TWCC_SEQERROR);
-    if (FScan.status == TSaneStatus::Cancelled)
+    const TScanRead& scan = FShare->scan;
+    if (scan.status == TSaneStatus::Cancelled)
         return TWRC_CANCEL;
-    if (FScan.status != TSaneStatus::Good)
-        return Fail(ConditionOfSaneStatus(FScan.status));
-    QByteArray dib = FrameToDib(FScan.frame);
+    if (scan.status != TSaneStatus::Good)
+        return Fail(ConditionOfSaneStatus(scan.status));
+    QByteArray dib = FrameToDib(scan.frame);
     if (dib.isEmpty())
         return Fail(TWCC_BUMMER);
     handle = std::make_unique<QByteArray>(std::move(dib));
@@ -301,38 +327,57 @@ void TSaneDsm::Post(TW_UINT16 msg) {
 
 void TSaneDsm::StartScan() {
     StopScan();
-    {
-        std::lock_guard lock(FMutex);
-        FFrameReady = false;
-        FScan = {};
-    }
+    FShare = std::make_shared<TScanShare>();
+    FShare->sane = FSane;
+    FShare->device = FDevice;
+    FShare->source = this;
+    FShare->poster = FPoster;
     FDevice->ResetStop();
-    FScanning = true;
-    FWorker = std::thread(&TSaneDsm::Scan, this, ++FSession);
+    FWorker = std::thread(&TSaneDsm::Scan, FShare, ++FSession);
 }
 
 void TSaneDsm::StopScan() {
     if (!FWorker.joinable())
         return;
     FDevice->Stop();
-    FWorker.join();
+    std::unique_lock lock(FShare->mutex);
+    if (FShare->ended.wait_for(lock, std::chrono::milliseconds(gStopWaitMs.load()),
+                               [&] { return FShare->done; })) {
+        lock.unlock();
+        FWorker.join();
+        // The thread is gone: the device is the manager's alone again (closed with the source).
+        FShare->device.reset();
+        FShare->sane.reset();
+        return;
+    }
+    // A device that does not stop must not hold up the program: its thread keeps the device
+    // and SANE open until its read returns, and tells nobody.
+    FShare->poster = nullptr;
+    lock.unlock();
+    FWorker.detach();
+}
+
+bool TSaneDsm::Scanning() const {
+    std::lock_guard lock(FShare->mutex);
+    return !FShare->done;
 }
 
 void TSaneDsm::CancelScan() {
-    if (FScanning && FDevice)
+    if (Scanning() && FDevice)
         FDevice->Stop();
 }
 
-void TSaneDsm::Scan(unsigned session) {
-    TScanRead scan = FDevice->ReadFrame();
-    {
-        std::lock_guard lock(FMutex);
-        FFrameReady = true;
-        FScan = std::move(scan);
-    }
-    FScanning = false;
-    if (FPoster)
-        FPoster(TScanMessage{this, session, MSG_XFERREADY});
+void TSaneDsm::Scan(std::shared_ptr<TScanShare> share, unsigned session) {
+    TScanRead scan = share->device->ReadFrame();
+    std::lock_guard lock(share->mutex);
+    share->frameReady = true;
+    share->scan = std::move(scan);
+    share->done = true;
+    share->ended.notify_all();
+    // Posting only queues the message, so it may happen under the lock that keeps the
+    // poster from going away meanwhile.
+    if (share->poster)
+        share->poster(TScanMessage{share->source, session, MSG_XFERREADY});
 }
 
 } // namespace lumo

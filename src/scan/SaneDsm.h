@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,8 +43,10 @@ twain::TW_UINT16 ConditionOfSaneStatus(TSaneStatus status);
 // source posts MSG_XFERREADY; the native transfer hands over the frame as a
 // device-independent bitmap; one frame per scan. A scan that fails or is cancelled before
 // its transfer, and a reset of the transfers, post MSG_CLOSEDSREQ, as a source's own dialog
-// would be closed. Disabling or closing a scanning source cancels the scan and waits only
-// for the scanning thread, which never waits for the application.
+// would be closed. Disabling or closing a scanning source cancels the scan and waits for the
+// scanning thread, which never waits for the application, at most a few seconds: a device
+// that does not stop is left to its thread, which keeps it and SANE open until its read
+// returns and then tells nobody.
 class TSaneDsm : public TDsmEntry {
 public:
     // Initialises SANE; throws ELumoError "SANE konnte nicht geladen werden." when it fails.
@@ -53,13 +57,16 @@ public:
                            twain::TW_UINT16 dat, twain::TW_UINT16 msg, twain::TW_MEMREF data) override;
 
     // The devices SANE finds now.
-    std::vector<TScanDevice> Devices() const { return FSane.Devices(); }
+    std::vector<TScanDevice> Devices() const { return FSane->Devices(); }
     // The device opened when no source was selected (SANE's first device when empty).
     void SetDefaultDevice(const QString& name) { FDefaultDevice = name; }
     // Cancels a scan under way (the transfer then reports the cancel).
     void CancelScan();
     // True while the scanning thread reads.
-    bool Scanning() const { return FScanning; }
+    bool Scanning() const;
+    // How long disabling or closing waits for a scanning thread that was told to stop (3 s;
+    // tests shorten it to see a device that does not stop in time).
+    static void SetStopWait(std::chrono::milliseconds wait);
 
 private:
     twain::TW_UINT16 Fail(twain::TW_UINT16 condition);
@@ -74,24 +81,23 @@ private:
     void Identify(twain::TW_IDENTITY& identity, const TScanDevice& device);
     void StartScan();
     void StopScan();
-    void Scan(unsigned session);
     void Post(twain::TW_UINT16 msg);
 
-    TSaneLibrary FSane; // first in, last out: SANE outlives the device
+    // What the scanning thread shares with the manager; it outlives a manager that stopped
+    // waiting for it.
+    struct TScanShare;
+    static void Scan(std::shared_ptr<TScanShare> share, unsigned session);
+
+    std::shared_ptr<TSaneLibrary> FSane; // first in, last out: SANE outlives the device
     TScanMessagePoster FPoster;
     std::vector<QString> FKnownDevices; // identity id - 1 -> device name
     QString FDefaultDevice;
     twain::TW_UINT16 FCondition = twain::TWCC_SUCCESS;
-    std::unique_ptr<TSaneDevice> FDevice; // the open source
+    std::shared_ptr<TSaneDevice> FDevice; // the open source
     bool FEnabled = false;
     unsigned FSession = 0;
     std::thread FWorker;
-    std::atomic<bool> FScanning{false};
-
-    // The outcome of the scan, written by the scanning thread before it posts.
-    std::mutex FMutex;
-    bool FFrameReady = false;
-    TScanRead FScan;
+    std::shared_ptr<TScanShare> FShare; // of the last scan started
 };
 
 } // namespace lumo

@@ -7,12 +7,14 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace lumo;
 using namespace lumo::test;
@@ -234,6 +236,34 @@ TEST_F(SaneScan, CancelledScanSavesNothing) {
     EXPECT_EQ(notes, QStringList{"ok none"});
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_EQ(twain->Status(), 2);
+}
+
+// A device that does not stop within the wait is left to its thread: closing returns after
+// the wait, and the thread, ending later, tells nobody.
+TEST_F(SaneScan, ClosingWaitsOnlyABoundedTimeForADeviceThatDoesNotStop) {
+    Configure(kSlow);
+    Connect();
+    ASSERT_TRUE(twain->AcquireImage());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well into a slow buffer
+    TSaneDsm::SetStopWait(std::chrono::milliseconds(20));
+    QElapsedTimer t;
+    t.start();
+    {
+        TWatchdog watchdog("closing the connection while scanning", 60);
+        twain.reset();
+    }
+    const qint64 took = t.elapsed();
+    TSaneDsm::SetStopWait(std::chrono::seconds(3));
+    EXPECT_LT(took, 150) << "the wait is bounded";
+    size_t queued;
+    {
+        std::lock_guard lock(FMutex);
+        queued = FQueue.size();
+    }
+    // The thread finishes its buffer and ends; nothing reaches the closed manager's queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::lock_guard lock(FMutex);
+    EXPECT_EQ(FQueue.size(), queued);
 }
 
 TEST_F(SaneScan, ClosingWhileScanningEndsTheScanningThread) {
