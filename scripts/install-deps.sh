@@ -16,7 +16,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # picture, metadata, regex, metafile and scanner libraries
   libjpeg62-turbo-dev libexiv2-dev libpcre2-dev libgif-dev
-  libwmf-dev libemf2svg-dev libsane-dev
+  libwmf-dev libemf2svg-dev libsane-dev zlib1g-dev
   # SANE's "test" backend (a virtual scanner) for the scanning tests
   libsane1
   # fonts the WMF renderer draws text with

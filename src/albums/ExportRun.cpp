@@ -3,6 +3,7 @@
 #include "common/FileNames.h"
 #include "common/MsgBox.h"
 #include "imaging/PictureWriter.h"
+#include "platform/FileIdentity.h"
 #include "workflows/FileHandler.h"
 
 #include <QFileInfo>
@@ -10,6 +11,16 @@
 #include <QThreadPool>
 
 namespace lumo {
+
+namespace {
+
+QString SameFileText(const QString& source) {
+    return NativePath(source) +
+           QStringLiteral(
+               "\rwürde sich selbst überschreiben: Das Ziel ist die Datei selbst. Sie bleibt unverändert.");
+}
+
+} // namespace
 
 TExportRun::TExportRun(TExportJob job, QObject* parent)
     : QObject(parent), FJob(std::move(job)), FPool(std::make_unique<QThreadPool>()),
@@ -123,6 +134,12 @@ bool TExportRun::BeginNext() {
     const QString target = TargetOf(index);
     const bool allReported = FNextReport == FNextBegin;
 
+    // A picture exported into its own folder under its own name would be written over itself.
+    if (TFileIdentity::SameFile(source, FJob.box ? SavedPictureName(target) : target)) {
+        ++FNextBegin;
+        FResults[size_t(index)] = TExportOutcome{er_Failed, SameFileText(source), {}};
+        return true;
+    }
     if (!FJob.box) {
         // One copy at a time through the shared copy service; its question comes first.
         if (FInFlight > 0 || !allReported)

@@ -77,6 +77,10 @@ TCropPixels TCropCommands::CropPixels() const {
     return FDisplay.PictureModified() ? cp_Upright : cp_AsStored;
 }
 
+TCropPixels TCropCommands::CroppedPixels() const {
+    return FPage.TurnsUpright() ? cp_Upright : CropPixels();
+}
+
 QString TCropCommands::SaveCropped() {
     const QString current = FDisplay.FileName();
     if (current.isEmpty() || !FDisplay.HasPicture())
@@ -92,7 +96,7 @@ QString TCropCommands::SaveCropped() {
         return {};
     TEditStoreResult r;
     try {
-        r = StoreCrop(FPage.Result(), *target, current, CropPixels(), FPage.ExactSize(),
+        r = StoreCrop(FPage.Result(), *target, current, CroppedPixels(), FPage.ExactSize(),
                       [this] { return FQuality.AskJpgQuality(); });
     } catch (const ELumoError& e) {
         MsgBox().ErrInfo(e.Message());

@@ -42,7 +42,10 @@ public:
 
 private:
     std::optional<QString> CropTargetName(bool& replacing);
+    // Where the display's pixels stand: as stored (their tag applies) or upright.
     TCropPixels CropPixels() const;
+    // The same for the crop page's result, which it may have turned upright.
+    TCropPixels CroppedPixels() const;
 
     TBrowseController& FBrowse;
     TPictureDisplay& FDisplay;

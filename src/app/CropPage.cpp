@@ -3,6 +3,7 @@
 #include "app/CropPreview.h"
 #include "browse/PictureDisplay.h"
 #include "edit/CropPicture.h"
+#include "imaging/Upright.h"
 #include "settings/Setting.h"
 #include "settings/SettingsKeys.h"
 
@@ -233,8 +234,28 @@ void TCropPage::FormatChanged() {
     RecalcTargetSize();
 }
 
+const QImage& TCropPage::Picture() {
+    const QImage& shown = FDisplay.Bitmap();
+    if (!TurnsUpright()) {
+        FUpright = QImage();
+        return shown;
+    }
+    if (FUpright.isNull() || FUprightFrom.cacheKey() != shown.cacheKey()) {
+        FUprightFrom = shown;
+        FUpright = Upright(shown, FDisplay.Metadata().Orientation());
+    }
+    return FUpright;
+}
+
+bool TCropPage::TurnsUpright() const {
+    if (FDisplay.PictureModified()) // turned in memory: upright already
+        return false;
+    const int tag = FDisplay.Metadata().Orientation();
+    return tag == 3 || tag == 6 || tag == 8;
+}
+
 void TCropPage::ApplyTargetFormat() {
-    const QSize picture = FDisplay.Bitmap().size();
+    const QSize picture = Picture().size();
     FTarget.ApplyTargetFormat(Controls(), picture);
     FWidth->setEnabled(FTarget.EditsEnabled);
     FHeight->setEnabled(FTarget.EditsEnabled);
@@ -249,7 +270,7 @@ void TCropPage::ApplyTargetFormat() {
 }
 
 void TCropPage::RecalcTargetSize() {
-    const QSize picture = FDisplay.Bitmap().size();
+    const QSize picture = Picture().size();
     FTarget.RecalcTargetSize(Controls(), picture);
     FFrame.setWidthHeightRelation(FTarget.Relation);
     LayoutPreview();
@@ -258,7 +279,7 @@ void TCropPage::RecalcTargetSize() {
 }
 
 void TCropPage::LayoutPreview() {
-    const QImage& picture = FDisplay.Bitmap();
+    const QImage& picture = Picture();
     const bool beside = !ResultOnFullScreen();
     const QSize preview = CropPreviewSize(FPreview->PaintArea(), picture.size(), beside);
     const int m = TCropPreview::kHandleMargin;
@@ -268,15 +289,16 @@ void TCropPage::LayoutPreview() {
 }
 
 void TCropPage::UpdateCropPreview() {
-    const QImage& picture = FDisplay.Bitmap();
+    const QImage& picture = Picture();
     if (picture.isNull() || FFrame.Width() <= 0 || FFrame.Height() <= 0) {
         FResult = QImage();
         FSelectionLabel->clear();
         FPreview->update();
         return;
     }
-    const QRect part =
-        InnerRectInPicture(FFrame.innerRect(), {FFrame.Width(), FFrame.Height()}, picture.size());
+    // The format's relation holds in the picture's own pixels, not only in the preview's.
+    const QRect part = InnerRectInPicture(FFrame.innerRect(), {FFrame.Width(), FFrame.Height()},
+                                          picture.size(), FFrame.WidthHeightRelation());
     const TCropTarget::TControls c = Controls();
     FResult = CropResult(picture, part, TCropTarget::Fitting(c) ? FTarget.FitSize(c) : QSize());
     if (FDateStamp->isChecked())
@@ -288,7 +310,7 @@ void TCropPage::UpdateCropPreview() {
 }
 
 void TCropPage::OrientationClicked() {
-    FTarget.FFormatKind = OrientationFor(Orientation(), FDisplay.Bitmap().size());
+    FTarget.FFormatKind = OrientationFor(Orientation(), Picture().size());
     ApplyTargetFormat();
     RecalcTargetSize();
 }

@@ -38,6 +38,10 @@ public:
 
     // What storing needs.
     const QImage& Result() const { return FResult; }
+    // The page crops the picture turned upright by its file's orientation tag (3, 6, 8), so
+    // that the frame's orientation and the date stamp follow the picture as it is seen; the
+    // result is then stored upright (orientation tag 1).
+    bool TurnsUpright() const;
     bool PixelSized() const { return FTarget.PixelSized(Controls()); }
     QSize ExactSize() const;
     bool ReplaceOriginal() const;
@@ -73,6 +77,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The picture the page crops: the display's, upright where TurnsUpright says so.
+    const QImage& Picture();
     TCropTarget::TControls Controls() const;
     TOrientationChoice Orientation() const;
     void ApplyTargetFormat();
@@ -87,6 +93,8 @@ private:
     TCropTarget FTarget;
     TCropper FFrame;
     QImage FResult;
+    QImage FUpright;     // the display's picture turned upright, while TurnsUpright
+    QImage FUprightFrom; // what it was turned from
     bool FFormatAdapted = false;
     bool FRestoring = false;
     QString FAppliedEntry; // the format entry's text last applied

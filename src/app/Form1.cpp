@@ -41,6 +41,7 @@
 #include "browse/PictureDisplay.h"
 #include "browse/SearchController.h"
 #include "browse/SearchPanel.h"
+#include "browse/ShownFileWatch.h"
 #include "browse/ThumbGrid.h"
 #include "catalogue/Thumbnails.h"
 #include "common/DialogService.h"
@@ -149,6 +150,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                              [this](const QImage& result) { FFullScreen->ShowForeignPicture(result); });
     FEditing = new TPictureEditing(*FBrowse, *FDisplay, *FLayout->Display(), *FFullScreen, *FFileCommands,
                                    *FJpgQuality, FUnedited, this);
+    connect(FEditing, &TPictureEditing::PictureEdited, this, [this] { FCropPage->PictureEdited(); });
+    // Another program changing the shown file: the display and the file's cell follow it.
+    FShownFileWatch = new TShownFileWatch(*FDisplay, this);
+    connect(FShownFileWatch, &TShownFileWatch::ShownFileChanged, this, [this](const QString& path) {
+        FBrowse->Thumbnails().InvalidateThumb(path);
+        FBrowse->FollowPictureChange(path);
+    });
     FAdjusting = new TPictureAdjusting(*FDisplay, FUnedited, this);
     FAdjusting->SetFullScreenHooks([this] { FFullScreen->updateFullForm(true); },
                                    [this] { return FFullScreen->SlideShowPlaying(); });

@@ -24,6 +24,7 @@ class TJpgQualityBox;
 class TCropCommands;
 class TCropPage;
 class TPictureEditing;
+class TShownFileWatch;
 class TFormExp1A;
 class TFormCopyPhotos;
 class TMainActions;
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<TJpgQuality> FJpgQuality;
     TExifEditing* FExifEditing = nullptr;
     TPictureEditing* FEditing = nullptr;
+    TShownFileWatch* FShownFileWatch = nullptr;
     TJpgQualityBox* FQualityBox = nullptr;
     TCropPage* FCropPage = nullptr;
     TCropCommands* FCropCommands = nullptr;

@@ -1,6 +1,7 @@
 #include "app/JpgQualityBox.h"
 
 #include "settings/Setting.h"
+#include "settings/UserSettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,10 +29,23 @@ TJpgQualityBox::TJpgQualityBox(QWidget* parent) : QWidget(parent) {
     FLabel->setText(QualityText(FSlider->value()));
     layout->addWidget(FLabel);
     layout->addWidget(FSlider, 1);
+    // The settings file gets the new position as soon as the slider rests (not on every step
+    // of a drag): a quality the user set is kept even if the program does not end normally.
+    FSaveSoon.setSingleShot(true);
+    FSaveSoon.setInterval(500);
+    connect(&FSaveSoon, &QTimer::timeout, this, [] { Settings().Save(); });
     connect(FSlider, &QSlider::valueChanged, this, [this](int quality) {
         FLabel->setText(QualityText(quality));
+        if (ReadSetting(keys::JpgQuality) == quality)
+            return;
         WriteSetting(keys::JpgQuality, quality);
+        FSaveSoon.start();
     });
+}
+
+TJpgQualityBox::~TJpgQualityBox() {
+    if (FSaveSoon.isActive())
+        Settings().Save();
 }
 
 void TJpgQualityBox::SetQuality(int quality) {

@@ -1,5 +1,6 @@
 #include "app/PictureEditing.h"
 
+#include "app/RotationLineOverlay.h"
 #include "browse/BrowseController.h"
 #include "browse/DisplayView.h"
 #include "browse/FileCommands.h"
@@ -8,6 +9,7 @@
 #include "catalogue/Thumbnails.h"
 #include "common/BusyCursor.h"
 #include "common/Errors.h"
+#include "common/FileNames.h"
 #include "common/MsgBox.h"
 #include "common/PictureFormat.h"
 #include "edit/CameraTurns.h"
@@ -33,11 +35,22 @@ TPictureEditing::TPictureEditing(TBrowseController& browse, TPictureDisplay& dis
     FHelp->setMargin(4);
     FHelp->setStyleSheet(QStringLiteral("background: #ffffe1; color: black; border: 1px solid gray;"));
     FHelp->hide();
+    FLine = new TRotationLineOverlay(FView.Surface());
     // Before the view's own filter: while a line is expected, the clicks are the line's.
     FView.Surface()->installEventFilter(this);
-    // The unedited copy belongs to its picture.
-    connect(&FDisplay, &TPictureDisplay::PictureChanged, this,
-            [this](const QString& path) { FBmp32LikeFile.PictureLoaded(path); });
+    // The unedited copy and what is known of the pixels' file belong to their picture.
+    connect(&FDisplay, &TPictureDisplay::PictureChanged, this, [this](const QString& path) {
+        FBmp32LikeFile.PictureLoaded(path);
+        FSource.PictureShown(path, FDisplay.Options().transparentBackground);
+    });
+    // The first edit keeps the file as the pixels came from it; a store or a return to the
+    // file lets it go.
+    connect(&FDisplay, &TPictureDisplay::PictureModifiedChanged, this, [this](bool modified) {
+        if (modified)
+            FSource.EditBegins(FDisplay.ShownFileVersion());
+        else
+            FSource.Forget();
+    });
 }
 
 TPictureEditing::~TPictureEditing() = default;
@@ -51,21 +64,61 @@ void TPictureEditing::TurnShownPicture(TOrientationOp op) {
     const QString path = FDisplay.FileName();
     if (path.isEmpty() || !FDisplay.HasPicture())
         return;
-    // An unedited JPEG is turned on its compressed data where its size allows.
-    if (!FDisplay.PictureModified() && GetPictType(path) == pf_jpg) {
+    if (!FDisplay.PictureModified() && TurnShownFile(op))
+        return;
+    const QImage turned = ApplyOrientationOp(FDisplay.Bitmap(), op);
+    FSource.EditBegins(FDisplay.ShownFileVersion()); // the file the full pixels came from
+    FDisplay.SetEditedBitmap(turned);
+    FSource.Turned(op);
+    FFullScreen.updateFullForm(true);
+    emit PictureEdited(); // shown turned, also when the quality question is cancelled
+    StoreShownPicture();
+}
+
+bool TPictureEditing::TurnShownFile(TOrientationOp op) {
+    const QString path = FDisplay.FileName();
+    const TPictureFormat type = GetPictType(path);
+    if (type != pf_jpg && type != pf_png && type != pf_gif && type != pf_bmp)
+        return false;
+    // The file as the picture shown came from it; while its decode is still on the way the
+    // user has not seen it, and the file is turned as it is.
+    TPixelOrigin origin;
+    if (FDisplay.ShownFileName() == path)
+        origin.identity = FDisplay.ShownFileVersion();
+    for (;;) {
+        std::optional<TEditStoreResult> done;
         try {
-            if (const auto done = FStore.TurnLosslessly(path, op)) {
-                AfterStore(path, *done);
-                return;
-            }
+            // A JPEG on its compressed data where its size allows; a GIF, PNG or BMP on its own
+            // pixels, every frame, palette and alpha channel with it.
+            done =
+                type == pf_jpg ? FStore.TurnLosslessly(path, op, origin) : FStore.TurnFile(path, op, origin);
         } catch (const ELumoError& e) {
             MsgBox().ErrInfo(e.Message());
-            return;
+            return true;
+        }
+        if (!done)
+            return false;
+        switch (done->kind) {
+        case TEditStoreResult::es_Incomplete:
+            if (MsgBox().YesNo(IncompletePictureQuestion(path)) != mr_Yes)
+                return true;
+            origin.incompleteAccepted = true;
+            continue;
+        case TEditStoreResult::es_Changed:
+            // Nothing was edited yet: the picture as it is now is shown, nothing is turned.
+            MsgBox().Info(
+                QStringLiteral("Die Datei \"%1\" wurde verändert, seit das Bild angezeigt wurde "
+                               "(von einem anderen Programm?). Es wird neu geladen und nicht gedreht.")
+                    .arg(NativePath(path)));
+            FDisplay.ReloadCurrent();
+            return true;
+        case TEditStoreResult::es_Stored:
+            AfterStore(path, *done);
+            return true;
+        default:
+            return true;
         }
     }
-    FDisplay.SetEditedBitmap(ApplyOrientationOp(FDisplay.Bitmap(), op));
-    FFullScreen.updateFullForm(true);
-    StoreShownPicture();
 }
 
 bool TPictureEditing::SavePicture() {
@@ -76,21 +129,67 @@ bool TPictureEditing::SavePicture() {
 
 bool TPictureEditing::StoreShownPicture() {
     const QString path = FDisplay.FileName();
-    TEditStoreResult result;
-    try {
-        result = FStore.Store(path, FDisplay.Bitmap());
-    } catch (const ELumoError& e) {
-        MsgBox().ErrInfo(e.Message());
-        return false;
+    TPixelOrigin origin = FSource.Origin();
+    for (;;) {
+        TEditStoreResult result;
+        try {
+            result = FStore.Store(path, FDisplay.Bitmap(), origin);
+        } catch (const ELumoError& e) {
+            MsgBox().ErrInfo(e.Message());
+            return false;
+        }
+        switch (result.kind) {
+        case TEditStoreResult::es_Unsupported:
+            MsgBox().Info(result.message);
+            return false;
+        case TEditStoreResult::es_Cancelled:
+            return false; // the picture stays modified in memory
+        case TEditStoreResult::es_Incomplete:
+            if (MsgBox().YesNo(IncompletePictureQuestion(path)) != mr_Yes)
+                return false;
+            origin.incompleteAccepted = true;
+            continue;
+        case TEditStoreResult::es_Changed:
+            return StoreAfterFileChanged(path, origin);
+        case TEditStoreResult::es_Stored:
+            AfterStore(path, result);
+            return true;
+        }
     }
-    if (result.kind == TEditStoreResult::es_Unsupported) {
-        MsgBox().Info(result.message);
+}
+
+bool TPictureEditing::StoreAfterFileChanged(const QString& path, const TPixelOrigin& origin) {
+    switch (MsgBox().YesNoCancel(FileChangedQuestion(path))) {
+    case mr_Yes: // the new file; the edits go
+        FBmp32LikeFile.Clear();
+        FDisplay.SetPictureModified(false);
+        FDisplay.ReloadCurrent();
         return false;
+    case mr_No: {
+        TEditStoreResult result;
+        try {
+            result = FStore.StoreBeside(FreeNameBeside(path), path, FDisplay.Bitmap(), origin);
+        } catch (const ELumoError& e) {
+            MsgBox().ErrInfo(e.Message());
+            return false;
+        }
+        if (result.kind == TEditStoreResult::es_Unsupported)
+            MsgBox().Info(result.message);
+        if (result.kind != TEditStoreResult::es_Stored)
+            return false;
+        // The copy joins the list and is shown; the changed file stays as it is.
+        FBmp32LikeFile.Clear();
+        FDisplay.SetPictureModified(false);
+        FBrowse.UpdateView();
+        if (const int index = FBrowse.PicList().FindPictureByFileName(result.path); index >= 0)
+            FBrowse.setCurrentPictNrAndSel(index);
+        for (const QString& note : result.notes)
+            MsgBox().Info(note);
+        return true;
     }
-    if (result.kind == TEditStoreResult::es_Cancelled)
-        return false; // the picture stays modified in memory
-    AfterStore(path, result);
-    return true;
+    default:
+        return false; // the edits stay in memory
+    }
 }
 
 void TPictureEditing::AfterStore(const QString& oldPath, const TEditStoreResult& result) {
@@ -162,6 +261,7 @@ void TPictureEditing::StartFreeRotation() {
 
 void TPictureEditing::CancelFreeRotation() {
     FHelp->hide();
+    FLine->SetLine(QLine());
     FDown = false;
 }
 
@@ -178,9 +278,16 @@ bool TPictureEditing::eventFilter(QObject* watched, QEvent* event) {
         FDown = true;
         return true;
     }
+    if (event->type() == QEvent::MouseMove) {
+        // The line follows the mouse while the button is held.
+        if (FDown)
+            FLine->SetLine(QLine(FDownPoint, static_cast<QMouseEvent*>(event)->position().toPoint()));
+        return FDown;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (FDown) {
             FDown = false;
+            FLine->SetLine(QLine());
             LineDrawn(static_cast<QMouseEvent*>(event)->position().toPoint());
         }
         return true;
@@ -209,8 +316,11 @@ void TPictureEditing::TurnShownPictureBy(double degrees) {
     TBusyCursor busy;
     const QImage& current = FDisplay.Bitmap();
     FBmp32LikeFile.Keep(FDisplay.FileName(), current);
+    FSource.EditBegins(FDisplay.ShownFileVersion());
     FDisplay.SetEditedBitmap(RotateByAngle(current, degrees));
+    FSource.RotatedBy(degrees);
     FFullScreen.updateFullForm(true);
+    emit PictureEdited();
 }
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/EditSource.h"
 #include "edit/EditedPictureStore.h"
 #include "edit/Orientation.h"
 #include "edit/UneditedCopy.h"
@@ -19,6 +20,7 @@ class TFileCommands;
 class TFullScreenLink;
 class TJpgQuality;
 class TPictureDisplay;
+class TRotationLineOverlay;
 
 // The main window's orientation commands and the storing of the edited current picture:
 // the fixed turns and mirrors of the selection (each stored at once), "Alle drehen wie in
@@ -46,6 +48,7 @@ public:
     void CancelFreeRotation();
     bool WaitingForLine() const;
     QLabel* HelpText() const { return FHelp; }
+    TRotationLineOverlay* LineOverlay() const { return FLine; }
     // Turns the shown picture by `degrees` in memory (counter-clockwise on the screen).
     void TurnShownPictureBy(double degrees);
 
@@ -56,6 +59,9 @@ public:
 signals:
     // The free rotation is done: the tab "Formatieren, Scannen" is to be shown.
     void FormatPageWanted();
+    // The shown picture was changed in memory (whether or not it was stored then): what shows
+    // it follows.
+    void PictureEdited();
     // The grid's cells are to be drawn again (the rotation icons changed).
     void GridRepaintNeeded();
 
@@ -64,8 +70,14 @@ protected:
 
 private:
     void TurnShownPicture(TOrientationOp op);
-    // Stores the display's work bitmap into its file; false when nothing was written.
+    // A turn of the unedited picture in its file; false when it is to be turned in memory.
+    bool TurnShownFile(TOrientationOp op);
+    // Stores the display's work bitmap into its file; false when nothing was written. A file
+    // that changed since its pixels were read, or whose picture is cut off, is asked about.
     bool StoreShownPicture();
+    // The file changed under the edited picture: take the new one, store a copy beside it or
+    // keep the edits in memory, as the user answers.
+    bool StoreAfterFileChanged(const QString& path, const TPixelOrigin& origin);
     void AfterStore(const QString& oldPath, const TEditStoreResult& result);
     void LineDrawn(const QPoint& up);
 
@@ -76,7 +88,9 @@ private:
     TFileCommands& FFiles;
     TEditedPictureStore FStore;
     TUneditedCopy& FBmp32LikeFile;
+    TEditSource FSource;     // the file the shown pixels came from, while they are edited
     QLabel* FHelp = nullptr; // MemoHelp
+    TRotationLineOverlay* FLine = nullptr;
     QPoint FDownPoint;
     bool FDown = false;
 };

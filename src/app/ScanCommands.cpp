@@ -137,8 +137,9 @@ void TScanCommands::OnNotify(TTwain& twain) {
     }
     try {
         const QImage picture = DibToBitmap32(*twain.Bitmap());
-        twain.FreeBitmap();
         TScanSaveRequest request;
+        request.dotsPerInch = DibDotsPerInch(*twain.Bitmap());
+        twain.FreeBitmap();
         request.folder = FBrowse.Directory();
         request.date = TScanSaver::ScanDate(QDate::currentDate());
         request.now = QDateTime::currentDateTime();

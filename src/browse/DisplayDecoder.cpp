@@ -28,13 +28,6 @@ qint64 Bytes(const TDisplayPicture& p) {
 
 } // namespace
 
-TFileVersion TFileVersion::Of(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    return {info.lastModified().toMSecsSinceEpoch(), info.size()};
-}
-
 // What the workers share with the decoder: where results go, as long as it exists.
 struct TDisplayDecoder::TShared {
     QMutex mutex;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/PictureDecoder.h"
+#include "platform/FileIdentity.h"
 
 #include <QFuture>
 #include <QImage>
@@ -19,13 +20,9 @@ class QThreadPool;
 
 namespace lumo {
 
-// The file as it was when a picture was decoded from it: modification time and size.
-struct TFileVersion {
-    qint64 modified = -1; // milliseconds since the epoch; -1 for a missing file
-    qint64 size = -1;
-    static TFileVersion Of(const QString& path);
-    bool operator==(const TFileVersion&) const = default;
-};
+// The file as it was when a picture was decoded from it: size, modification time and which
+// file it is (a file replaced under the same name differs).
+using TFileVersion = TFileIdentity;
 
 // A picture decoded for the display.
 struct TDisplayPicture {

@@ -124,6 +124,9 @@ void TPictureDisplay::SetFileName(const QString& path) {
 void TPictureDisplay::ReloadCurrent() {
     const QString path = FFileName;
     FFileName.clear();
+    // The pixels shown are of the file as it was: whoever waits for the picture waits for
+    // the new decode, not for these.
+    FShownFile.clear();
     SetFileName(path);
     emit PictureChanged(FFileName);
     emit Changed();

@@ -7,17 +7,28 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace lumo {
 
-QRect InnerRectInPicture(const TCropRect& inner, QSize frame, QSize picture) {
+QRect InnerRectInPicture(const TCropRect& inner, QSize frame, QSize picture, QPoint relation) {
     if (frame.width() <= 0 || frame.height() <= 0)
         return QRect(QPoint(0, 0), picture);
     const int l = MulDiv(inner.left, picture.width(), frame.width());
     const int r = MulDiv(inner.right, picture.width(), frame.width());
     const int t = MulDiv(inner.top, picture.height(), frame.height());
     const int b = MulDiv(inner.bottom, picture.height(), frame.height());
-    return QRect(l, t, r - l, b - t);
+    if (relation.x() <= 0 || relation.y() <= 0 || r - l <= 0)
+        return QRect(l, t, r - l, b - t);
+    int w = std::min(r - l, picture.width());
+    int h = MulDiv(w, relation.y(), relation.x());
+    if (h > picture.height() || h < 0) {
+        h = picture.height();
+        w = std::min(MulDiv(h, relation.x(), relation.y()), picture.width());
+    }
+    const int left = std::clamp((l + r - w) / 2, 0, std::max(0, picture.width() - w));
+    const int top = std::clamp((t + b - h) / 2, 0, std::max(0, picture.height() - h));
+    return QRect(left, top, w, h);
 }
 
 QSize CropPreviewSize(QSize box, QSize picture, bool resultBeside) {

@@ -3,6 +3,7 @@
 #include "edit/Cropper.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -12,8 +13,13 @@ class QPainter;
 namespace lumo {
 
 // The crop frame's inner rectangle in picture pixels: left and right by MulDiv(v, W, frame
-// width), top and bottom by MulDiv(v, H, frame height).
-QRect InnerRectInPicture(const TCropRect& inner, QSize frame, QSize picture);
+// width), top and bottom by MulDiv(v, H, frame height). With a fixed `relation` (x : y, both
+// above 0) the part has that relation exactly in the picture's pixels, whatever the frame's
+// screen pixels rounded to: its width as mapped (or, where the height would then leave the
+// picture, the picture's height), the other side from it, about the mapped centre and within
+// the picture. So the frame a format sets up gives the format's own size (4000 x 2769 for
+// "9x13 cm" on 4000 x 3000), however small the preview.
+QRect InnerRectInPicture(const TCropRect& inner, QSize frame, QSize picture, QPoint relation = {});
 
 // Where a selection of `selection` lands in a fitted target of `target`: as large as fits,
 // centred, with bars above and below or left and right.

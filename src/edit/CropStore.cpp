@@ -2,12 +2,15 @@
 
 #include "common/FileNames.h"
 #include "common/PictureFormat.h"
+#include "common/WholeFile.h"
+#include "edit/PictureFileStore.h"
 #include "imaging/GifWriter.h"
 #include "imaging/PictureWriter.h"
 #include "metadata/ExifDataEx.h"
 #include "metadata/ExifFile.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 
 namespace lumo {
@@ -26,11 +29,20 @@ TEditStoreResult WriteJpeg(const QImage& picture, const QString& target, const Q
         result.kind = TEditStoreResult::es_Cancelled;
         return result;
     }
+    // Read once, before anything is written: the target may be the source itself.
+    TJpegStoreOptions options;
     TExifDataEx record;
-    if (GetPictType(source) == pf_jpg)
-        record.LoadFromFile(source);
-    const int orientation = pixels == cp_AsStored && record.Orientation() >= 1 ? record.Orientation() : 1;
-    result.notes = SaveJpegWithExif(target, picture, record, *quality, orientation, source);
+    if (GetPictType(source) == pf_jpg) {
+        options.source = ReadWholeFile(source);
+        try {
+            record.LoadFromJpegData(options.source);
+        } catch (const ELumoError& e) {
+            throw ELumoError(NativePath(source) + QStringLiteral(": ") + e.Message());
+        }
+    }
+    options.quality = std::clamp(*quality, 1, 100);
+    options.orientation = pixels == cp_AsStored && record.Orientation() >= 1 ? record.Orientation() : 1;
+    result.notes = SaveJpegWithExif(target, picture, record, options);
     result.path = target;
     return result;
 }
@@ -70,6 +82,15 @@ TEditStoreResult StoreCrop(const QImage& result, const QString& target, const QS
             options.gifBitsPerPixel = GifBitsPerPixel(source);
         r.path = SavePictureByType(exact, target, options);
         NotifyPictureStored(r.path);
+        return r;
+    }
+    // Over its own PNG, GIF or BMP file the crop keeps what the file holds beside the pixels
+    // (and an animated GIF is refused rather than cut down to one picture).
+    if (type != pf_jpg && GetPictType(source) == type && QFileInfo(target) == QFileInfo(source) &&
+        QFileInfo::exists(target)) {
+        r.notes = StorePictureFile(target, result, QImage(), ReadWholeFile(source));
+        r.path = target;
+        NotifyPictureStored(target);
         return r;
     }
     switch (type) {

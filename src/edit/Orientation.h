@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -18,6 +20,15 @@ enum class TOrientationOp {
 // The picture turned or mirrored, as a 32-bit bitmap (alpha kept). A quarter turn of a
 // w x h picture gives h x w.
 QImage ApplyOrientationOp(const QImage& picture, TOrientationOp op);
+
+// The picture turned or mirrored in its own format: palette pictures keep their palette and
+// indices, 16-bit pictures their samples, alpha channels their values; the colour space,
+// resolution and texts go along.
+QImage TurnKeepingFormat(const QImage& picture, TOrientationOp op);
+
+// Where the pixel `p` of a picture of `size` goes, and a rectangle of such pixels.
+QPoint TurnedPoint(const QPoint& p, const QSize& size, TOrientationOp op);
+QRect TurnedRect(const QRect& r, const QSize& size, TOrientationOp op);
 
 // The turn that shows a picture upright as the camera's orientation tag asks: 3 half a turn,
 // 6 a quarter turn clockwise, 8 counter-clockwise; nothing for every other tag.

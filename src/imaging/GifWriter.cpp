@@ -70,8 +70,42 @@ QByteArray EncodeGif(const QImage& picture, int bitsPerPixel) {
     if (picture.width() > 65535 || picture.height() > 65535)
         throw ELumoError(QStringLiteral("Das Bild ist für das GIF-Format zu groß."));
     bitsPerPixel = std::clamp(bitsPerPixel, 1, 8);
-    TQuantized q = QuantizeMedianCut(picture, 1 << bitsPerPixel);
+    // Pixels less than half opaque become the transparent entry, one of the table's.
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<bool> clear(size_t(argb.width()) * size_t(argb.height()), false);
+    bool anyClear = false, anyOpaque = false;
+    QRgb filler = qRgb(0, 0, 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const bool c = qAlpha(row[x]) < 128;
+            clear[size_t(y) * size_t(argb.width()) + size_t(x)] = c;
+            anyClear = anyClear || c;
+            if (!c && !anyOpaque) {
+                filler = row[x];
+                anyOpaque = true;
+            }
+        }
+    }
+    QImage opaque = argb.convertToFormat(QImage::Format_RGB32);
+    if (anyClear) // the clear pixels take a colour that is there anyway, so they cost no entry
+        for (int y = 0; y < opaque.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+            for (int x = 0; x < opaque.width(); ++x)
+                if (clear[size_t(y) * size_t(opaque.width()) + size_t(x)])
+                    row[x] = filler | 0xFF000000u;
+        }
+    const int opaqueColours = anyClear ? std::max(1, (1 << bitsPerPixel) - 1) : 1 << bitsPerPixel;
+    TQuantized q = QuantizeMedianCut(opaque, std::max(2, opaqueColours));
     OptimizeColorTable(q);
+    int transparentIndex = -1;
+    if (anyClear) {
+        transparentIndex = int(q.palette.size());
+        q.palette.push_back(qRgb(255, 255, 255));
+        for (size_t i = 0; i < clear.size(); ++i)
+            if (clear[i])
+                q.indices[i] = uint8_t(transparentIndex);
+    }
 
     int tableBits = 1;
     while ((1 << tableBits) < int(q.palette.size()))
@@ -94,8 +128,14 @@ QByteArray EncodeGif(const QImage& picture, int bitsPerPixel) {
         EGifCloseFile(gif, &ignored);
         return EncodeError(code);
     };
+    EGifSetGifVersion(gif, transparentIndex >= 0);
     if (EGifPutScreenDesc(gif, q.width, q.height, tableBits, 0, map.get()) != GIF_OK)
         throw fail(gif->Error);
+    if (transparentIndex >= 0) {
+        const GifByteType control[4] = {0x01, 0, 0, GifByteType(transparentIndex)};
+        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_OK)
+            throw fail(gif->Error);
+    }
     if (EGifPutImageDesc(gif, 0, 0, q.width, q.height, false, nullptr) != GIF_OK)
         throw fail(gif->Error);
     for (int y = 0; y < q.height; ++y)

@@ -236,6 +236,7 @@ namespace {
 struct TEncodeJob {
     const QImage* image;
     int quality;
+    QSize dotsPerInch; // the JFIF density; empty: the encoder's default
     TErrorManager err;
     jpeg_compress_struct cinfo;
     unsigned char* buffer;
@@ -253,14 +254,24 @@ bool Compress(TEncodeJob& job) {
     jpeg_mem_dest(&job.cinfo, &job.buffer, &job.size);
     job.cinfo.image_width = JDIMENSION(job.image->width());
     job.cinfo.image_height = JDIMENSION(job.image->height());
-    job.cinfo.input_components = 4;
+    if (job.image->format() == QImage::Format_Grayscale8) {
+        job.cinfo.input_components = 1;
+        job.cinfo.in_color_space = JCS_GRAYSCALE;
+    } else {
+        job.cinfo.input_components = 4;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    job.cinfo.in_color_space = JCS_EXT_BGRX;
+        job.cinfo.in_color_space = JCS_EXT_BGRX;
 #else
-    job.cinfo.in_color_space = JCS_EXT_XRGB;
+        job.cinfo.in_color_space = JCS_EXT_XRGB;
 #endif
+    }
     jpeg_set_defaults(&job.cinfo);
     jpeg_set_quality(&job.cinfo, job.quality, TRUE);
+    if (!job.dotsPerInch.isEmpty()) {
+        job.cinfo.density_unit = 1;
+        job.cinfo.X_density = UINT16(job.dotsPerInch.width());
+        job.cinfo.Y_density = UINT16(job.dotsPerInch.height());
+    }
     jpeg_start_compress(&job.cinfo, TRUE);
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(job.image->constScanLine(int(job.cinfo.next_scanline)));
@@ -273,18 +284,21 @@ bool Compress(TEncodeJob& job) {
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage& image, int quality) {
+QByteArray EncodeJpeg(const QImage& image, int quality, QSize dotsPerInch) {
     if (quality < 1 || quality > 100)
         throw ELumoError(QStringLiteral("Die JPEG-Qualität %1 liegt nicht zwischen 1 und 100.").arg(quality));
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         throw ELumoError(QStringLiteral("Ein leeres Bild kann nicht als JPEG gespeichert werden."));
     if (image.width() > 65500 || image.height() > 65500)
         throw ELumoError(QStringLiteral("Das Bild ist für das JPEG-Format zu groß."));
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const bool keep = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_Grayscale8;
+    const QImage pixels = keep ? image : image.convertToFormat(QImage::Format_RGB32);
     TEncodeJob job{};
-    job.image = &rgb;
+    job.image = &pixels;
     job.quality = quality;
+    if (dotsPerInch.width() >= 1 && dotsPerInch.height() >= 1 && dotsPerInch.width() <= 65535 &&
+        dotsPerInch.height() <= 65535)
+        job.dotsPerInch = dotsPerInch;
     const bool ok = Compress(job);
     QByteArray out;
     if (ok)

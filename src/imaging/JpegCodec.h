@@ -52,7 +52,8 @@ QSize FittedSize(const QSize& picture, const QSize& box);
 int JpegScaleDenomForFit(const QSize& full, const QSize& box);
 
 // Encodes a baseline JPEG at `quality` 1..100; any other quality is an error (ELumoError).
-// Alpha is dropped.
-QByteArray EncodeJpeg(const QImage& image, int quality);
+// Alpha is dropped; a Format_Grayscale8 picture gives a one-component (grey) stream. A valid
+// `dotsPerInch` goes into the JFIF header (a scan's resolution); otherwise it says none.
+QByteArray EncodeJpeg(const QImage& image, int quality, QSize dotsPerInch = {});
 
 } // namespace lumo

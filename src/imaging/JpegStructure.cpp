@@ -8,7 +8,9 @@
 namespace lumo {
 
 std::optional<TJpegLayout> ReadJpegLayout(QByteArrayView data) {
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    const auto byte = [&](qsizetype i) {
+        return static_cast<unsigned char>(data[i]);
+    };
     if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
         return std::nullopt;
     TJpegLayout layout;
@@ -30,7 +32,8 @@ std::optional<TJpegLayout> ReadJpegLayout(QByteArrayView data) {
         const int length = (byte(pos + 2) << 8) | byte(pos + 3);
         if (length < 2 || pos + 2 + length > data.size())
             return std::nullopt;
-        const bool isSof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool isSof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (isSof && !layout.frameSize.isValid() && length >= 8) {
             const int height = (byte(pos + 5) << 8) | byte(pos + 6);
             const int width = (byte(pos + 7) << 8) | byte(pos + 8);
@@ -67,13 +70,15 @@ namespace {
 
 struct TSegment {
     qsizetype start; // offset of the 0xFF marker byte
-    qsizetype end; // offset after the segment
+    qsizetype end;   // offset after the segment
     int marker;
 };
 
 // The segments before the first scan; nothing for a stream that cannot be walked.
 std::optional<std::vector<TSegment>> SegmentsBeforeScan(QByteArrayView data, qsizetype& scanStart) {
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    const auto byte = [&](qsizetype i) {
+        return static_cast<unsigned char>(data[i]);
+    };
     if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
         return std::nullopt;
     std::vector<TSegment> segments;
@@ -104,7 +109,8 @@ std::optional<std::vector<TSegment>> SegmentsBeforeScan(QByteArrayView data, qsi
 }
 
 bool StartsWith(QByteArrayView data, const TSegment& s, const QByteArray& signature) {
-    return s.marker >= 0 && s.end - s.start - 4 >= signature.size() && data.sliced(s.start + 4, signature.size()) == signature;
+    return s.marker >= 0 && s.end - s.start - 4 >= signature.size() &&
+           data.sliced(s.start + 4, signature.size()) == signature;
 }
 
 // Where the packet of an XMP payload begins: after the namespace, its NUL, and the blanks
@@ -150,77 +156,13 @@ void AppendSegment(QByteArray& out, int marker, const QByteArray& payload) {
     out.append(payload);
 }
 
-// The colour space named in the header of the profile the ICC chunks make ("RGB ", "GRAY",
-// "CMYK", ...); nothing unless every chunk gives the same count and each sequence number
-// from 1 to that count comes exactly once.
-std::optional<QByteArray> ProfileColourSpace(QByteArrayView data, const std::vector<TSegment>& chunks) {
-    constexpr qsizetype kHead = 14; // signature, sequence number, count
-    const size_t count = chunks.size();
-    if (count == 0 || count > 255)
-        return std::nullopt;
-    std::vector<QByteArrayView> parts(count);
-    for (const TSegment& s : chunks) {
-        const QByteArrayView payload = PayloadOf(data, s);
-        if (payload.size() < kHead || static_cast<unsigned char>(payload[13]) != count)
-            return std::nullopt;
-        const size_t sequence = static_cast<unsigned char>(payload[12]);
-        if (sequence < 1 || sequence > count || !parts[sequence - 1].isNull())
-            return std::nullopt;
-        parts[sequence - 1] = payload.sliced(kHead);
-    }
-    QByteArray profile;
-    for (const QByteArrayView part : parts)
-        profile += part;
-    if (profile.size() < 128) // shorter than a profile header
-        return std::nullopt;
-    return profile.sliced(16, 4);
-}
-
-// True when the resource list of a Photoshop block runs past its end: a writer split a
-// block too large for one segment, and the Photoshop segments after it continue it.
-bool PhotoshopBlockRunsOn(QByteArrayView block) {
-    const QByteArrayView irb = block.sliced(kPhotoshopSignature.size());
-    const auto byte = [&](qsizetype i) {
-        return static_cast<unsigned char>(irb[i]);
-    };
-    qsizetype pos = 0;
-    while (pos + 4 <= irb.size() && irb.sliced(pos, 4) == "8BIM") {
-        qsizetype at = pos + 6; // signature, resource id
-        if (at >= irb.size())
-            return true;
-        at += 1 + byte(at);
-        at += (at - pos) % 2; // the name is padded to an even length
-        if (at + 4 > irb.size())
-            return true;
-        const qint64 size =
-            (qint64(byte(at)) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
-        at += 4 + size;
-        if (at > irb.size())
-            return true;
-        pos = at + size % 2;
-    }
-    return false;
-}
-
-// The ICC colour space a stream of so many components is read in.
-QByteArray ColourSpaceOfComponents(int components) {
-    switch (components) {
-    case 1:
-        return QByteArrayLiteral("GRAY");
-    case 3:
-        return QByteArrayLiteral("RGB ");
-    case 4:
-        return QByteArrayLiteral("CMYK");
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 TJpegMetadata FindJpegMetadata(QByteArrayView data) {
     TJpegMetadata found;
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    const auto byte = [&](qsizetype i) {
+        return static_cast<unsigned char>(data[i]);
+    };
     if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
         return found;
     qsizetype pos = 2;
@@ -315,8 +257,9 @@ std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QBy
         out.append(jpeg.sliced((*segments)[0].start, (*segments)[0].end - (*segments)[0].start));
         i = 1;
     }
-    const bool hasExif = std::any_of(segments->begin(), segments->end(),
-                                     [&](const TSegment& s) { return s.marker == 0xE1 && StartsWith(jpeg, s, kExifSignature); });
+    const bool hasExif = std::any_of(segments->begin(), segments->end(), [&](const TSegment& s) {
+        return s.marker == 0xE1 && StartsWith(jpeg, s, kExifSignature);
+    });
     const bool hasXmp = std::any_of(segments->begin(), segments->end(), [&](const TSegment& s) {
         return s.marker == 0xE1 && XmpPacketStart(PayloadOf(jpeg, s)) >= 0;
     });
@@ -350,60 +293,6 @@ std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QBy
         out.append(jpeg.sliced(s.start, s.end - s.start));
     }
     out.append(jpeg.sliced(scan));
-    return out;
-}
-
-QByteArray CarryProfileAndIptc(QByteArrayView encoded, QByteArrayView source) {
-    qsizetype encodedScan = -1;
-    qsizetype sourceScan = -1;
-    const auto target = SegmentsBeforeScan(encoded, encodedScan);
-    const auto from = SegmentsBeforeScan(source, sourceScan);
-    const auto layout = ReadJpegLayout(encoded);
-    if (!target || !from || !layout)
-        return encoded.toByteArray();
-    const auto carries = [](QByteArrayView data, const std::vector<TSegment>& segments, int marker,
-                            const QByteArray& signature) {
-        return std::any_of(segments.begin(), segments.end(), [&](const TSegment& s) {
-            return s.marker == marker && StartsWith(data, s, signature);
-        });
-    };
-    QByteArray carried;
-    if (!carries(encoded, *target, 0xE2, kIccSignature)) {
-        std::vector<TSegment> chunks;
-        std::copy_if(from->begin(), from->end(), std::back_inserter(chunks), [&](const TSegment& s) {
-            return s.marker == 0xE2 && StartsWith(source, s, kIccSignature);
-        });
-        // A profile for other channels than the new stream's would misdraw every pixel.
-        if (ProfileColourSpace(source, chunks) == ColourSpaceOfComponents(layout->components))
-            for (const TSegment& s : chunks)
-                carried += source.sliced(s.start, s.end - s.start);
-    }
-    if (!carries(encoded, *target, 0xED, kPhotoshopSignature)) {
-        const auto isPhotoshop = [&](const TSegment& s) {
-            return s.marker == 0xED && StartsWith(source, s, kPhotoshopSignature);
-        };
-        auto segment = std::find_if(from->begin(), from->end(), isPhotoshop);
-        if (segment != from->end()) {
-            // The block goes along whole: with the segments that continue it, if it was split.
-            QByteArray block = PayloadOf(source, *segment).toByteArray();
-            carried += source.sliced(segment->start, segment->end - segment->start);
-            while (PhotoshopBlockRunsOn(block) && ++segment != from->end() && isPhotoshop(*segment)) {
-                block += PayloadOf(source, *segment).sliced(kPhotoshopSignature.size());
-                carried += source.sliced(segment->start, segment->end - segment->start);
-            }
-        }
-    }
-    qsizetype at = 2; // after SOI
-    for (const TSegment& s : *target) {
-        if (s.marker != 0xE0 && s.marker != 0xE1)
-            break;
-        at = s.end;
-    }
-    QByteArray out;
-    out.reserve(encoded.size() + carried.size());
-    out.append(encoded.first(at));
-    out.append(carried);
-    out.append(encoded.sliced(at));
     return out;
 }
 

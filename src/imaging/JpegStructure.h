@@ -48,16 +48,6 @@ QByteArray ExifTiffOf(QByteArrayView jpeg);
 std::optional<QByteArray> ReplaceMetadataSegments(QByteArrayView jpeg, const QByteArray& exifPayload,
                                                   const QByteArray& xmpPayload);
 
-// The stream `encoded` with the colour profile and the IPTC block of `source` carried over:
-// the ICC_PROFILE APP2 chunks in their order and the first Photoshop APP13 segment (with the
-// Photoshop segments right after it when its resources run on into them), inserted
-// after the SOI, JFIF APP0 and Exif/XMP APP1 segments at the head of `encoded`; every other
-// byte stays as it was. The profile goes along only when its chunks are complete and its
-// colour space fits the components of `encoded` (decoded grey or CMYK pictures are written
-// as RGB), and neither goes along when `encoded` carries one of its own. A source (or an
-// encoded stream) whose headers cannot be walked gives `encoded` unchanged.
-QByteArray CarryProfileAndIptc(QByteArrayView encoded, QByteArrayView source);
-
 inline const QByteArray kIccSignature("ICC_PROFILE\0", 12);
 inline const QByteArray kPhotoshopSignature("Photoshop 3.0\0", 14);
 inline const QByteArray kExifSignature("Exif\0\0", 6);

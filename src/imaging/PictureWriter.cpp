@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
+#include <algorithm>
 
 namespace lumo {
 
@@ -62,33 +63,48 @@ bool CanSavePictureType(const QString& target) {
     }
 }
 
-QByteArray EncodeBmp32(const QImage& picture) {
+QByteArray EncodeBmp32(const QImage& picture, QSize pixelsPerMetre) {
     RequirePicture(picture, "BMP");
     QImage bits = ToBitmap32(picture);
     const bool opaque = bits.format() == QImage::Format_RGB32;
+    if (!opaque)
+        bits = bits.convertToFormat(QImage::Format_ARGB32); // straight, not premultiplied
     const qint64 rowBytes = qint64(bits.width()) * 4;
     const qint64 imageBytes = rowBytes * bits.height();
-    constexpr int kHeaders = 14 + 40;
-    if (imageBytes + kHeaders > 0x7FFFFFFF)
+    // An alpha channel needs the header that names it (BITMAPV5HEADER with channel masks);
+    // readers take the fourth byte of a plain 32-bit bitmap for padding.
+    const int infoSize = opaque ? 40 : 124;
+    const int headers = 14 + infoSize;
+    if (imageBytes + headers > 0x7FFFFFFF)
         throw ELumoError(QStringLiteral("Das Bild ist für das BMP-Format zu groß."));
-    QByteArray out(qsizetype(kHeaders + imageBytes), Qt::Uninitialized);
+    QByteArray out(qsizetype(headers + imageBytes), '\0');
     char* p = out.data();
     *p++ = 'B';
     *p++ = 'M';
     PutLE32(p, quint32(out.size()));
-    PutLE32(p, 0);        // reserved
-    PutLE32(p, kHeaders); // where the pixels begin
-    PutLE32(p, 40);       // BITMAPINFOHEADER
+    PutLE32(p, 0);       // reserved
+    PutLE32(p, headers); // where the pixels begin
+    PutLE32(p, quint32(infoSize));
     PutLE32(p, quint32(bits.width()));
     PutLE32(p, quint32(bits.height())); // positive: rows bottom to top
     PutLE16(p, 1);                      // planes
     PutLE16(p, 32);                     // bits per pixel
-    PutLE32(p, 0);                      // BI_RGB
+    PutLE32(p, opaque ? 0 : 3);         // BI_RGB, or BI_BITFIELDS with the masks below
     PutLE32(p, quint32(imageBytes));
-    PutLE32(p, 0); // pixels per metre, unknown
-    PutLE32(p, 0);
+    PutLE32(p, quint32(std::max(0, pixelsPerMetre.width())));
+    PutLE32(p, quint32(std::max(0, pixelsPerMetre.height())));
     PutLE32(p, 0); // colours used
     PutLE32(p, 0); // colours important
+    if (!opaque) {
+        PutLE32(p, 0x00FF0000u); // red
+        PutLE32(p, 0x0000FF00u); // green
+        PutLE32(p, 0x000000FFu); // blue
+        PutLE32(p, 0xFF000000u); // alpha
+        PutLE32(p, 0x73524742u); // 'sRGB'
+        p += 36 + 12;            // end points and gamma: unused with sRGB
+        PutLE32(p, 4);           // LCS_GM_IMAGES
+        p += 12;                 // no profile; reserved
+    }
     for (int y = bits.height() - 1; y >= 0; --y) {
         const auto* line = reinterpret_cast<const QRgb*>(bits.constScanLine(y));
         for (int x = 0; x < bits.width(); ++x) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace lumo {
@@ -36,9 +37,11 @@ QString SavePictureByType(const QImage& picture, const QString& target,
                           const TPictureSaveOptions& options = {});
 
 // The encoders behind it.
-// A bottom-up BMP of 32 bits per pixel (blue, green, red, alpha; alpha 255 for a picture
-// without one), with a 40-byte information header.
-QByteArray EncodeBmp32(const QImage& picture);
+// A bottom-up BMP of 32 bits per pixel (blue, green, red, alpha): a picture without alpha
+// channel with a 40-byte information header (alpha 255), one with an alpha channel with the
+// 124-byte header whose channel masks name it, so that readers keep the transparency. The
+// resolution is `pixelsPerMetre` (none when empty).
+QByteArray EncodeBmp32(const QImage& picture, QSize pixelsPerMetre = {});
 // An 8-bit RGB PNG (24 bits per pixel, alpha dropped).
 QByteArray EncodePng24(const QImage& picture);
 

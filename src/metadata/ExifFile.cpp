@@ -8,6 +8,8 @@
 #include "common/ProgramInfo.h"
 #include "common/WholeFile.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/JpegFileParts.h"
+#include "imaging/JpegRebuild.h"
 #include "imaging/JpegStructure.h"
 #include "metadata/ExifText.h"
 #include "metadata/ExifWriter.h"
@@ -31,6 +33,14 @@ void WriteWholeFile(const QString& path, const QByteArray& data) {
     if (!WriteFileAtomically(path, data, &error))
         throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
                              .arg(NativePath(path), error));
+}
+
+// Writes a JPEG made from `original` with the MPF index following the new picture's size;
+// what that gives up joins `notes`.
+void WriteJpegFile(const QString& path, const QByteArray& data, QByteArrayView original, QStringList& notes) {
+    TJpegRebuilt fixed = CorrectMpfIndex(data, original);
+    WriteWholeFile(path, fixed.jpeg);
+    notes << fixed.notes;
 }
 
 // A small JPEG of the picture within `box`, for IFD1.
@@ -169,7 +179,7 @@ QStringList StoreExif(const QString& path, TExifDataEx& record) {
         const QString lost = LostContent(record);
         record.Clear();
         result = WriteExifIntoJpeg(original, record, TThumbnailRule::MayGiveUp);
-        WriteWholeFile(path, result.jpeg);
+        WriteJpegFile(path, result.jpeg, original, result.notes);
         NotifyPictureStored(path);
         throw EMetadataDropped(
             QStringLiteral("Die Metadaten von \"%1\" konnten nicht geschrieben werden (%2). Das Bild "
@@ -178,7 +188,7 @@ QStringList StoreExif(const QString& path, TExifDataEx& record) {
     } catch (const ELumoError& e) {
         throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
-    WriteWholeFile(path, result.jpeg);
+    WriteJpegFile(path, result.jpeg, original, result.notes);
     NotifyPictureStored(path);
     return result.notes;
 }
@@ -209,43 +219,60 @@ void SetCameraModel(const QString& path, const QString& model) {
     ShowNotes(path, StoreExif(path, record));
 }
 
+namespace {
+
+// The picture as it is encoded: grey where the source was a grey JPEG and the picture still
+// is, so that it stays one (and its grey profile fits).
+QImage PixelsToEncode(const QImage& picture, const QByteArray& source) {
+    const auto parts = source.isEmpty() ? std::nullopt : ReadJpegFileParts(source);
+    if (parts && parts->components == 1 && picture.allGray())
+        return picture.convertToFormat(QImage::Format_Grayscale8);
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 QStringList SaveJpegWithExif(const QString& path, const QImage& picture, const TExifDataEx& source,
-                             int quality, int orientation, const QString& pixelSource) {
-    // Read first: the source may be the very file written below.
-    QByteArray sourceHead;
-    if (!pixelSource.isEmpty() && GetPictType(pixelSource) == pf_jpg) {
-        QString error;
-        const auto head = ReadJpegHead(pixelSource, &error);
-        if (!head)
-            throw ELumoError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                                 .arg(NativePath(pixelSource), error));
-        sourceHead = *head;
+                             const TJpegStoreOptions& options) {
+    QStringList notes;
+    QByteArray stream = EncodeJpeg(PixelsToEncode(picture, options.source), options.quality,
+                                   options.source.isEmpty() ? options.dotsPerInch : QSize());
+    if (!options.source.isEmpty()) {
+        try {
+            TJpegRebuilt rebuilt = RebuildOnSource(stream, options.source);
+            stream = std::move(rebuilt.jpeg);
+            notes << rebuilt.notes;
+        } catch (const ELumoError& e) {
+            throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
+        }
     }
-    const QByteArray encoded = EncodeJpeg(picture.convertToFormat(QImage::Format_RGB32), quality);
     TExifDataEx record = source;
-    record.SetOrientation(orientation);
-    record.RemoveThumbnail();
-    record.SetThumbnail(MakeThumbnailJpeg(picture, QSize(160, 120)));
+    record.SetOrientation(options.orientation);
+    record.SetXmpPixelDimensions(picture.width(), picture.height());
+    record.SetThumbnail(MakeThumbnailJpeg(picture, options.thumbnailBox));
     SetSoftwareEntry(record);
     TExifWriteResult result;
     try {
-        result = WriteExifIntoJpeg(encoded, record, TThumbnailRule::MayGiveUp);
+        result = WriteExifIntoJpeg(stream, record, TThumbnailRule::MayGiveUp);
     } catch (const ELumoError& e) {
         throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
-    WriteWholeFile(path, sourceHead.isEmpty() ? result.jpeg : CarryProfileAndIptc(result.jpeg, sourceHead));
+    notes << result.notes;
+    WriteJpegFile(path, result.jpeg, options.source.isEmpty() ? QByteArrayView(result.jpeg) : options.source,
+                  notes);
     NotifyPictureStored(path);
-    return result.notes;
+    return notes;
 }
 
-QStringList StoreTurnedJpeg(const QString& path, const QByteArray& jpeg, const TExifDataEx& source) {
+QStringList StoreTurnedJpeg(const QString& path, const QByteArray& jpeg, const TExifDataEx& source,
+                            const QByteArray& original) {
     const auto layout = ReadJpegLayout(jpeg);
     if (!layout)
         throw ELumoError(QStringLiteral("\"%1\" ist keine vollständige JPEG-Datei.").arg(NativePath(path)));
     TExifDataEx record = source;
     record.SetOrientation(1); // the compressed data is upright now
+    record.SetXmpPixelDimensions(layout->frameSize.width(), layout->frameSize.height());
     const int denom = JpegScaleDenomFor(layout->frameSize, QSize(160, 160));
-    record.RemoveThumbnail();
     record.SetThumbnail(MakeThumbnailJpeg(DecodeJpeg(jpeg, denom).image, QSize(160, 160)));
     SetSoftwareEntry(record);
     TExifWriteResult result;
@@ -254,7 +281,9 @@ QStringList StoreTurnedJpeg(const QString& path, const QByteArray& jpeg, const T
     } catch (const ELumoError& e) {
         throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
-    WriteWholeFile(path, result.jpeg);
+    if (const QString stale = StalePicturesNote(original); !stale.isEmpty())
+        result.notes << stale;
+    WriteJpegFile(path, result.jpeg, original, result.notes);
     NotifyPictureStored(path);
     return result.notes;
 }
@@ -279,7 +308,8 @@ void RefreshEmbeddedThumbnail(const QString& path) {
     } catch (const ELumoError& e) {
         throw ELumoError(QStringLiteral("%1: %2").arg(NativePath(path), e.Message()));
     }
-    WriteWholeFile(path, result.jpeg);
+    QStringList notes;
+    WriteJpegFile(path, result.jpeg, original, notes);
     NotifyPictureStored(path);
 }
 

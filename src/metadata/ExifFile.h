@@ -4,6 +4,7 @@
 #include "metadata/ExifDataEx.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -56,24 +57,38 @@ void SetPictureRating(const QString& path, int stars);
 // The camera model of a JPEG (ASCII only); other types show a notice.
 void SetCameraModel(const QString& path, const QString& model);
 
-// Encodes an edited picture as a new baseline JPEG at `quality` 1..100 with the record's
-// metadata (its maker note kept), the orientation tag the pixels need (1: they are upright),
-// a new embedded thumbnail within 160 x 120 and the Software entry. When the pixels came from
-// the JPEG file `pixelSource` (which may be `path` itself: it is read before anything is
-// written), its colour profile and IPTC block go along (see CarryProfileAndIptc); a source of
-// another type, or none, gives nothing. Returns what was given up so that the texts fit.
-// Throws ELumoError naming the file when the source JPEG cannot be read; nothing is written.
+// How an edited picture is stored as a JPEG (SaveJpegWithExif).
+struct TJpegStoreOptions {
+    int quality = 95;    // 1..100
+    int orientation = 1; // the orientation tag the pixels need (1: they are upright)
+    // The whole JPEG file the pixels came from (read before anything is written; it may be
+    // the very file written); empty for pixels of another source.
+    QByteArray source;
+    QSize thumbnailBox = QSize(160, 120); // the new embedded thumbnail fits in here
+    QSize dotsPerInch;                    // without a source JPEG: the resolution the JFIF header names
+};
+
+// Encodes an edited picture as a new baseline JPEG with the record's metadata (its maker
+// note kept), the orientation tag the pixels need, a new embedded thumbnail and the Software
+// entry, assembled completely in memory and written in one step through a temporary file.
+// When the pixels came from a JPEG (`options.source`), the new file is dressed as that one
+// was (RebuildOnSource): every segment in its order, the JFIF density, what follows the
+// picture, the MPF index corrected (CorrectMpfIndex); a grey source picture that is still
+// grey stays a grey JPEG. Returns what could not stay and what was given up so that the
+// texts fit (German notes). Throws ELumoError naming the file when the source cannot be
+// walked, the metadata does not fit or the file cannot be written; nothing is written then.
 [[nodiscard]] QStringList SaveJpegWithExif(const QString& path, const QImage& picture,
-                                           const TExifDataEx& record, int quality, int orientation = 1,
-                                           const QString& pixelSource = {});
+                                           const TExifDataEx& record, const TJpegStoreOptions& options);
 // Writes a JPEG stream whose compressed data was turned without decoding (see
 // TurnJpegLosslessly) into `path`: `record`, loaded from the file before the turn, goes in
 // with Orientation 1, a new embedded thumbnail within 160 x 160 made from the turned data
 // and the Software entry; every other segment of the stream stays as it is. Written through
-// a temporary file; the metadata cache follows. Returns what was given up so that the texts
-// fit; throws ELumoError naming the file, which then stays as it was.
+// a temporary file; the metadata cache follows. `original` is the file before the turn: its
+// MPF index is corrected for the new picture size. Returns what was given up so that the
+// texts fit and what could not stay (a preview behind the picture still shows the old
+// state); throws ELumoError naming the file, which then stays as it was.
 [[nodiscard]] QStringList StoreTurnedJpeg(const QString& path, const QByteArray& jpeg,
-                                          const TExifDataEx& record);
+                                          const TExifDataEx& record, const QByteArray& original);
 // Replaces the embedded thumbnail of a JPEG by one within 160 x 160 made from the picture;
 // the picture data is not re-encoded.
 void RefreshEmbeddedThumbnail(const QString& path);

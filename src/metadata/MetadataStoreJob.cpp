@@ -76,7 +76,9 @@ void TMetadataStoreJob::Convert(const TStoreTask& task, TStoreOutcome& outcome) 
                              .arg(NativePath(task.path), error));
     TExifDataEx record;
     FChange(record);
-    const QStringList notes = SaveJpegWithExif(target, picture, record, task.quality);
+    TJpegStoreOptions store;
+    store.quality = task.quality;
+    const QStringList notes = SaveJpegWithExif(target, picture, record, store);
     outcome.stored << target;
     outcome.converted << TStoreConversion{task.path, target};
     for (const QString& note : notes)

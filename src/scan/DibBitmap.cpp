@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 namespace lumo {
@@ -21,6 +22,17 @@ QRgb Opaque(quint8 r, quint8 g, quint8 b) {
 }
 
 } // namespace
+
+QSize DibDotsPerInch(const QByteArray& dib) {
+    if (dib.size() < 40 || U32(dib, 0) < 40)
+        return {};
+    const auto dpi = [&](int at) {
+        const qint32 perMetre = qint32(U32(dib, at));
+        return perMetre > 0 ? int(std::lround(perMetre * 0.0254)) : 0;
+    };
+    const QSize d(dpi(24), dpi(28));
+    return d.width() > 0 && d.height() > 0 ? d : QSize();
+}
 
 QImage DibToBitmap32(const QByteArray& dib) {
     const auto tooShort = [] {

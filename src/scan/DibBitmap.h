@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace lumo {
 
@@ -13,6 +14,10 @@ namespace lumo {
 // white, clear bits black, most significant bit first. Other depths give a bitmap of the
 // right size left black. Throws ELumoError when the memory is too short for its header.
 QImage DibToBitmap32(const QByteArray& dib);
+
+// The resolution a bitmap's header names (pixels per metre as dots per inch, rounded); empty
+// when it names none (zero, or the old 12-byte header) or the memory is too short.
+QSize DibDotsPerInch(const QByteArray& dib);
 
 // The bitmap as the 40-byte-header form the conversion reads, for sources that deliver
 // plain pixels: `bitsPerPixel` 1 (bits set = white), 8 (with a grey colour table), 24 or 32;

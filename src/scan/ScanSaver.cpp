@@ -47,7 +47,10 @@ std::optional<QString> TScanSaver::Save(const QImage& picture, const TScanSaveRe
     if (!quality)
         return std::nullopt;
     const QString path = ScanFileName(request.folder, request.date);
-    const QStringList given = SaveJpegWithExif(path, picture, record, *quality);
+    TJpegStoreOptions store;
+    store.quality = std::clamp(*quality, 1, 100);
+    store.dotsPerInch = request.dotsPerInch;
+    const QStringList given = SaveJpegWithExif(path, picture, record, store);
     if (notes)
         *notes = given;
     return path;

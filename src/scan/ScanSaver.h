@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,6 +20,7 @@ struct TScanSaveRequest {
     QDateTime now;            // the digitising time
     QString model;            // the source's product name, the picture's camera model
     bool withPresets = false; // "mit Exif-Texten ": the preset texts of section "Scan" go in
+    QSize dotsPerInch;        // the scan's resolution, named in the JPEG header; empty: unknown
 };
 
 // Saves a scanned picture into a folder as a JPEG named after its date.

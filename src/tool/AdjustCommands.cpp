@@ -1,7 +1,9 @@
 // brimlo-tool adjust: the tonal adjustments of the display page on a picture file.
 #include "common/Errors.h"
 #include "common/FileNames.h"
-#include "edit/CropStore.h"
+#include "common/PictureFormat.h"
+#include "edit/EditSource.h"
+#include "edit/EditedPictureStore.h"
 #include "edit/GradationCurve.h"
 #include "edit/Histogram.h"
 #include "edit/ToneAdjustments.h"
@@ -59,18 +61,25 @@ QString Numbers(const std::array<int, 4>& values) {
     return QStringLiteral("%1 %2 %3 %4").arg(values[0]).arg(values[1]).arg(values[2]).arg(values[3]);
 }
 
-// Stores the adjusted picture as the window stores new pictures made from a file: by the
-// target's type, a JPEG with the source's metadata (its orientation tag too, since the pixels
-// are the file's as stored), a new embedded thumbnail and the software mark, through a
-// temporary file. An error message, empty when stored.
-QString Write(const QImage& picture, const QString& target, const QString& source) {
+// Stores the adjusted picture as a new file dressed as the window dresses the file it stores
+// an adjustment into: by the target's type, a JPEG with the source's metadata, orientation tag,
+// segments and what follows its picture, a PNG, GIF or BMP with the source's transparency and
+// chunks where the type is the source's. A target that is the source itself, or exists
+// without `overwrite`, is refused. An error message, empty when stored.
+QString Write(const QImage& picture, const QString& target, const QString& source, bool overwrite) {
+    if (const QString refused = RefusedTarget(source, target, overwrite); !refused.isEmpty())
+        return refused;
     try {
-        const TEditStoreResult r = StoreCrop(picture, target, source, cp_AsStored, picture.size(),
-                                             [] { return std::optional<int>(95); });
+        TEditSource from;
+        from.PictureShown(source, TDisplayDecodeOptions().background);
+        from.EditBegins(TFileIdentity::Of(source));
+        const TEditStoreResult r = TEditedPictureStore([] {
+                                       return std::optional<int>(95);
+                                   }).StoreBeside(target, source, picture, from.Origin());
         if (r.kind == TEditStoreResult::es_Unsupported)
             return r.message;
         for (const QString& note : r.notes)
-            PrintLine(note);
+            PrintError(NativePath(target) + QStringLiteral(": ") + note);
         return {};
     } catch (const ELumoError& e) {
         return e.Message();
@@ -81,7 +90,7 @@ int RunAdjust(const QStringList& raw) {
     const TToolArgs args(raw,
                          {QStringLiteral("out"), QStringLiteral("stretch"), QStringLiteral("channel"),
                           QStringLiteral("contrast"), QStringLiteral("bw"), QStringLiteral("curve")},
-                         {QStringLiteral("sepia")});
+                         {QStringLiteral("sepia"), QStringLiteral("overwrite"), QStringLiteral("force")});
     if (!args.error().isEmpty())
         return UsageError(args.error());
     if (args.positional().size() != 1)
@@ -133,6 +142,14 @@ int RunAdjust(const QStringList& raw) {
         PrintError(decoded.error);
         return kExitFailed;
     }
+    // A JPEG cut off or damaged decodes with grey where data is missing: not stored as whole.
+    if (out && !args.flag(QStringLiteral("force")) && DamagedJpeg(file)) {
+        PrintError(
+            QStringLiteral("%1: Das Bild ist unvollständig oder beschädigt; was fehlt, wäre grau. Es wird "
+                           "nur mit --force so gespeichert.")
+                .arg(NativePath(file)));
+        return kExitFailed;
+    }
     QImage picture = AdjustableBitmap(decoded.image);
     const THistogram h = ComputeHistogram(picture, position);
     // The histogram as the display page shows it: limits and scales per channel (red,
@@ -160,7 +177,8 @@ int RunAdjust(const QStringList& raw) {
         return kExitFailed;
     }
     if (out) {
-        if (const QString error = Write(picture, *out, file); !error.isEmpty()) {
+        if (const QString error = Write(picture, *out, file, args.flag(QStringLiteral("overwrite")));
+            !error.isEmpty()) {
             PrintError(error);
             return kExitFailed;
         }
@@ -174,11 +192,14 @@ std::vector<TToolCommand> AdjustCommands() {
     return {
         {QStringLiteral("adjust"),
          QStringLiteral("adjust BILD [--contrast 0..50] [--stretch 0..50 [--channel rot|grün|blau|alle] | "
-                        "--bw 0..4 | --sepia | --curve X:Y,X:Y,X:Y] [--out DATEI]"),
-         QStringLiteral("gibt die Helligkeitsverteilung des Bildes aus (dunkle und helle Grenze, Skala je "
-                        "Kanal rot, grün, blau, alle) und passt es wie die Seite \"Anzeigen/Bearbeiten\" an: "
-                        "Kontrast optimieren mit der Kontraststufe, s/w mit Tönung, Sepia oder eine "
-                        "Gradationskurve durch drei Punkte; schreibt das Ergebnis nach DATEI"),
+                        "--bw 0..4 | --sepia | --curve X:Y,X:Y,X:Y] [--out DATEI [--overwrite]] [--force]"),
+         QStringLiteral(
+             "gibt die Helligkeitsverteilung des Bildes aus (dunkle und helle Grenze, Skala je "
+             "Kanal rot, grün, blau, alle) und passt es wie die Seite \"Anzeigen/Bearbeiten\" an: "
+             "Kontrast optimieren mit der Kontraststufe, s/w mit Tönung, Sepia oder eine "
+             "Gradationskurve durch drei Punkte; schreibt das Ergebnis nach DATEI, mit allem, was "
+             "die Quelle außer den Bildpunkten enthält; ein vorhandenes Ziel nur mit --overwrite, nie "
+             "die Quelle selbst; ein unvollständiges Bild nur mit --force"),
          RunAdjust},
     };
 }

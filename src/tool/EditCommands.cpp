@@ -3,13 +3,17 @@
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/PictureFormat.h"
+#include "common/WholeFile.h"
 #include "edit/CropFormat.h"
 #include "edit/CropPicture.h"
 #include "edit/CropStore.h"
 #include "edit/Cropper.h"
 #include "edit/EditedPictureStore.h"
 #include "edit/Orientation.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/JpegFileParts.h"
 #include "imaging/PictureDecoder.h"
+#include "imaging/Upright.h"
 #include "metadata/ExifFile.h"
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
@@ -17,6 +21,19 @@
 #include <QFileInfo>
 
 namespace lumo::tool {
+
+// A JPEG whose picture is cut off or damaged decodes with grey where data is missing.
+bool DamagedJpeg(const QString& file) {
+    if (GetPictType(file) != pf_jpg)
+        return false;
+    try {
+        const QByteArray bytes = ReadWholeFile(file);
+        const auto parts = ReadJpegFileParts(bytes);
+        return !parts || !parts->complete || !DecodeJpeg(bytes).warning.isEmpty();
+    } catch (const ELumoError&) {
+        return true;
+    }
+}
 
 namespace {
 
@@ -34,8 +51,28 @@ QString HowStored(const TEditStoreResult& r) {
     return r.lossless ? QStringLiteral("verlustfrei gedreht") : QStringLiteral("neu kodiert");
 }
 
+// Why a store wrote nothing; the file stays as it was.
+QString NotStoredText(const QString& file, const TEditStoreResult& r) {
+    switch (r.kind) {
+    case TEditStoreResult::es_Incomplete:
+        return QStringLiteral(
+                   "%1: Das Bild ist unvollständig oder beschädigt; was fehlt, wäre grau. Es wird nur mit "
+                   "--force so gespeichert. Die Datei bleibt unverändert.")
+            .arg(NativePath(file));
+    case TEditStoreResult::es_Changed:
+        return QStringLiteral(
+                   "%1: Die Datei wurde während der Bearbeitung von einem anderen Programm verändert. Sie "
+                   "bleibt, wie sie jetzt ist.")
+            .arg(NativePath(file));
+    case TEditStoreResult::es_Cancelled:
+        return QStringLiteral("%1: nicht gespeichert.").arg(NativePath(file));
+    default:
+        return NativePath(file) + QStringLiteral(": ") + r.message;
+    }
+}
+
 int RunRotate(const QStringList& raw) {
-    std::set<QString> flags{QStringLiteral("auto")};
+    std::set<QString> flags{QStringLiteral("auto"), QStringLiteral("force")};
     for (const TOpOption& o : kOps)
         flags.insert(QString::fromLatin1(o.flag));
     const TToolArgs args(raw, {QStringLiteral("quality")}, flags);
@@ -74,9 +111,11 @@ int RunRotate(const QStringList& raw) {
                     continue;
                 }
             }
-            const TEditStoreResult r = store.TurnFile(file, *turn);
-            if (r.kind == TEditStoreResult::es_Unsupported) {
-                PrintError(NativePath(file) + QStringLiteral(": ") + r.message);
+            TPixelOrigin origin;
+            origin.incompleteAccepted = args.flag(QStringLiteral("force"));
+            const TEditStoreResult r = store.TurnFile(file, *turn, origin);
+            if (r.kind != TEditStoreResult::es_Stored) {
+                PrintError(NotStoredText(file, r));
                 status = kExitFailed;
                 continue;
             }
@@ -92,10 +131,11 @@ int RunRotate(const QStringList& raw) {
 }
 
 int RunCrop(const QStringList& raw) {
-    const TToolArgs args(raw,
-                         {QStringLiteral("format"), QStringLiteral("orientation"), QStringLiteral("to"),
-                          QStringLiteral("quality")},
-                         {QStringLiteral("date-stamp")});
+    const TToolArgs args(
+        raw,
+        {QStringLiteral("format"), QStringLiteral("orientation"), QStringLiteral("to"),
+         QStringLiteral("quality")},
+        {QStringLiteral("date-stamp"), QStringLiteral("overwrite"), QStringLiteral("force")});
     if (!args.error().isEmpty())
         return UsageError(args.error());
     if (args.positional().size() != 1)
@@ -131,13 +171,22 @@ int RunCrop(const QStringList& raw) {
         if (GetPictType(file) == pf_emf)
             throw ELumoError(
                 QStringLiteral("Diese Funktion ist für Bilder\rdes Typs .wmf oder .emf nicht vorgesehen."));
+        if (!args.flag(QStringLiteral("force")) && DamagedJpeg(file))
+            throw ELumoError(NotStoredText(file, TEditStoreResult{TEditStoreResult::es_Incomplete}));
         QString error;
-        const QImage picture = DecodePictureForDisplay(file, {}, &error);
+        QImage picture = DecodePictureForDisplay(file, {}, &error);
         if (picture.isNull())
             throw ELumoError(
                 error.isEmpty()
                     ? QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(NativePath(file))
                     : error);
+        // As the window's page: the picture as it is seen, turned upright by its orientation
+        // tag, so that the orientation and the date stamp follow it; stored upright then.
+        TCropPixels pixels = cp_AsStored;
+        if (const int tag = ReadOrientation(file); tag == 3 || tag == 6 || tag == 8) {
+            picture = Upright(picture, tag);
+            pixels = cp_Upright;
+        }
         // The tab's default: the largest centred part of the format over the whole picture.
         TCropTarget::TControls controls;
         controls.entryText = entry;
@@ -160,11 +209,14 @@ int RunCrop(const QStringList& raw) {
             const QString date = PictureDateText(file, false, false, true);
             const QString folder = QFileInfo(file).absolutePath() + u'/';
             to = UniqueCropName(date.isEmpty() ? file : folder + date + QStringLiteral(".jpg"));
+        } else if (const QString refused = RefusedTarget(file, to, args.flag(QStringLiteral("overwrite")));
+                   !refused.isEmpty()) {
+            throw ELumoError(refused);
         }
         const QSize exact =
             target.PixelSized(controls) ? QSize(target.TargetFmt.x(), target.TargetFmt.y()) : QSize();
-        const TEditStoreResult r = StoreCrop(result, to, file, cp_AsStored, exact,
-                                             [quality] { return std::optional<int>(quality); });
+        const TEditStoreResult r =
+            StoreCrop(result, to, file, pixels, exact, [quality] { return std::optional<int>(quality); });
         if (r.kind == TEditStoreResult::es_Unsupported) {
             PrintError(NativePath(to) + QStringLiteral(": ") + r.message);
             return kExitFailed;
@@ -187,21 +239,23 @@ std::vector<TToolCommand> EditCommands() {
     return {
         {QStringLiteral("rotate"),
          QStringLiteral("rotate DATEI… (--left | --right | --180 | --mirror-h | --mirror-v | --auto) "
-                        "[--quality 1..100]"),
+                        "[--quality 1..100] [--force]"),
          QStringLiteral(
              "dreht oder spiegelt Bilder und speichert sie wie das Hauptfenster: JPEG verlustfrei, "
              "wo die Bildgröße es erlaubt, sonst neu kodiert (Qualität --quality, 95); Ausrichtung 1, "
-             "neues Vorschaubild, übrige Metadaten bleiben; --auto dreht nach der Ausrichtung der Kamera "
-             "(3, 6, 8)"),
+             "neues Vorschaubild, alles übrige der Datei bleibt (Segmente, Daten hinter dem Bild, bei GIF "
+             "alle Einzelbilder, bei PNG Transparenz und Textabschnitte); --auto dreht nach der Ausrichtung "
+             "der Kamera (3, 6, 8); ein unvollständiges Bild nur mit --force"),
          RunRotate},
         {QStringLiteral("crop"),
          QStringLiteral(
              "crop DATEI --format \"13 x 9\" [--orientation auto|portrait|landscape] [--date-stamp] "
-             "[--to DATEI] [--quality 1..100]"),
+             "[--to DATEI [--overwrite]] [--quality 1..100] [--force]"),
          QStringLiteral(
              "schneidet den größten mittigen Ausschnitt im Format aus (cm-Maße, Pixel, Verhältnis) und "
              "speichert ihn als neues Bild mit den Metadaten des Originals; ohne --to nach dem Aufnahmedatum "
-             "benannt (_00, _01 … wenn vergeben); --date-stamp blendet das Datum ein"),
+             "benannt (_00, _01 … wenn vergeben); --date-stamp blendet das Datum ein; ein vorhandenes Ziel "
+             "nur mit --overwrite, nie die Quelldatei selbst; ein unvollständiges Bild nur mit --force"),
          RunCrop},
     };
 }

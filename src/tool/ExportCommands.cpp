@@ -2,6 +2,7 @@
 #include "albums/ExportFormats.h"
 #include "albums/ExportRun.h"
 #include "common/FileNames.h"
+#include "common/MsgBox.h"
 #include "tool/ToolArgs.h"
 #include "tool/ToolCommand.h"
 
@@ -17,7 +18,7 @@ namespace {
 int RunExport(const QStringList& raw) {
     const TToolArgs args(
         raw, {QStringLiteral("to"), QStringLiteral("format"), QStringLiteral("max"), QStringLiteral("type")},
-        {});
+        {QStringLiteral("overwrite")});
     if (!args.error().isEmpty())
         return UsageError(args.error());
     if (args.positional().isEmpty())
@@ -65,6 +66,8 @@ int RunExport(const QStringList& raw) {
     for (const QString& source : args.positional())
         job.sources << QDir::fromNativeSeparators(source);
 
+    // The overwrite questions of the run: printed, and answered as the command line says.
+    const TScopedAnswer answer(args.flag(QStringLiteral("overwrite")) ? mr_Yes : mr_No);
     TExportRun run(job);
     int written = 0, skipped = 0, failed = 0;
     QObject::connect(&run, &TExportRun::PictureReported,
@@ -109,14 +112,15 @@ std::vector<TToolCommand> ExportCommands() {
     return {
         {QStringLiteral("export"),
          QStringLiteral(
-             "export BILD… --to ZIELORDNER (--format N | --max BREITExHÖHE) [--type jpg|png|gif|bmp]"),
+             "export BILD… --to ZIELORDNER (--format N | --max BREITExHÖHE) [--type jpg|png|gif|bmp] "
+             "[--overwrite]"),
          QStringLiteral(
              "exportiert Bilder wie \"Beste Bilder exportieren\" in einen vorhandenen Ordner: --format 0 "
              "kopiert unverändert, 1 bis 4 verkleinert auf 1920x1080, 1600x1200, 2400x1800 oder 800x600, "
              "--max auf eigene Maße (nie vergrößert); --type speichert verkleinerte Bilder in diesem "
-             "Format; vorhandene Ziele werden beim Verkleinern überschrieben, bei --format 0 behalten; je "
-             "Bild eine Zeile (exportiert, "
-             "übersprungen, fehlgeschlagen), am Ende die Zähler"),
+             "Format; vorhandene Ziele werden nur mit --overwrite ersetzt (sonst übersprungen), ein Bild "
+             "nie durch sich selbst; je Bild eine Zeile (exportiert, übersprungen, fehlgeschlagen), am Ende "
+             "die Zähler"),
          RunExport},
     };
 }

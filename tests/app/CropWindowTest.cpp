@@ -9,6 +9,7 @@
 #include "common/DialogServiceScripted.h"
 #include "common/MsgBoxScripted.h"
 #include "imaging/JpegStructure.h"
+#include "metadata/ExifFile.h"
 #include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,10 +127,9 @@ TEST_F(CropWindow, AFormatShowsTheMaskedFrameADraggedCornerKeepsTheRelationAndSt
         EXPECT_NEAR(channel(masked.pixel(strip)), Masked(channel(open.pixel(strip))), 2);
         EXPECT_EQ(channel(masked.pixel(inside)), channel(open.pixel(inside)));
     }
-    // The selection is mapped back from screen pixels, so its height may lose one to rounding.
+    // The format's own size in the picture's pixels, however small the preview.
     const QSize chosen = page.Result().size();
-    EXPECT_EQ(chosen.width(), 1984);
-    EXPECT_NEAR(chosen.height(), 1373, 2);
+    EXPECT_EQ(chosen, QSize(1984, 1373));
     EXPECT_EQ(page.SelectionLabel()->text(),
               QStringLiteral("ausgewählt: 1984x%1 von: 1984x1488").arg(chosen.height()));
 
@@ -228,9 +229,8 @@ TEST_F(CropWindow, WithTheFullScreenOpenTheResultIsShownThereAndGivesWayWhenTheP
     Settle();
     EXPECT_GT(page.Preview()->PreviewSize().width(), beside.width() * 3 / 2);
     EXPECT_EQ(full.CurBmpSize(), page.Result().size());
-    // 16 : 9 of the width; mapped back from screen pixels, the height may lose one to rounding.
-    EXPECT_EQ(page.Result().width(), 1984);
-    EXPECT_NEAR(page.Result().height(), 1116, 2);
+    // 16 : 9 of the width, exactly.
+    EXPECT_EQ(page.Result().size(), QSize(1984, 1116));
 
     // Back on the display page the full screen shows the picture again.
     form.Layout().Pages()->setCurrentIndex(TMainLayout::pgDisplay);
@@ -238,5 +238,50 @@ TEST_F(CropWindow, WithTheFullScreenOpenTheResultIsShownThereAndGivesWayWhenTheP
     const QSize shown = full.CurBmpSize();
     ASSERT_GT(shown.height(), 0);
     EXPECT_NEAR(double(shown.width()) / shown.height(), 1984.0 / 1488, 0.01);
+    form.close();
+}
+
+// A phone photo stored sideways with orientation 6: the page shows it upright, "automatisch"
+// takes portrait, the date stamp reads upright in the bottom right corner, and the crop is
+// stored upright (orientation 1).
+TEST_F(CropWindow, APhotoWithAnOrientationTagIsCroppedAndStampedUpright) {
+    const QString source = RealFile(QStringLiteral("jpeg_camera/blackberry_z10_phone_orient6_trailing.jpg"));
+    if (source.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(source, file)); // 3264 x 1836 stored, 1836 x 3264 upright
+    TForm1 form;
+    ShowOnFormatPage(form);
+    TCropPage& page = form.CropPage();
+    ASSERT_TRUE(page.TurnsUpright());
+    const QSize preview = page.Preview()->PreviewSize();
+    EXPECT_LT(preview.width(), preview.height()) << "shown upright";
+    page.OrientationButton(oc_Automatic)->click();
+    ChooseFormat(page, QStringLiteral("9x13 cm"));
+    EXPECT_EQ(page.Target().FFormatKind, fm_portrait);
+    EXPECT_EQ(page.Result().size(), QSize(1836, 2652)) << "9 : 13 of the upright width";
+    const QImage plain = page.Result().copy();
+    page.DateStampBox()->click();
+    Settle(50);
+    const QImage stamped = page.Result();
+    ASSERT_EQ(stamped.size(), plain.size());
+    // Where the stamp changed pixels: only in the bottom right corner of the upright picture,
+    // in a band wider than high (text lying upright, not on its side).
+    QRect changed;
+    for (int y = 0; y < stamped.height(); y += 2)
+        for (int x = 0; x < stamped.width(); x += 2)
+            if (std::abs(qGray(stamped.pixel(x, y)) - qGray(plain.pixel(x, y))) > 60)
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_GT(changed.left(), stamped.width() / 3);
+    EXPECT_GT(changed.top(), stamped.height() * 3 / 4);
+    EXPECT_GT(changed.width(), 3 * changed.height()) << changed.width() << " x " << changed.height();
+
+    form.CropCommands().SaveCropped();
+    Settle();
+    const QStringList written = QDir(folder).entryList({QStringLiteral("2013*.jpg")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << box->Texts().join(u'|').toStdString();
+    EXPECT_EQ(JpegFileFrameSize(folder + written[0]), QSize(1836, 2652));
+    EXPECT_EQ(ReadOrientation(folder + written[0]), 1);
     form.close();
 }

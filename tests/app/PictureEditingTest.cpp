@@ -5,13 +5,16 @@
 #include "app/MainActions.h"
 #include "app/MainLayout.h"
 #include "app/PictureAdjusting.h"
+#include "app/RotationLineOverlay.h"
 #include "browse/BrowseController.h"
 #include "browse/DisplayView.h"
 #include "browse/PictureDisplay.h"
+#include "browse/ShownFileWatch.h"
 #include "catalogue/Thumbnails.h"
 #include "common/DialogServiceScripted.h"
 #include "common/MsgBoxScripted.h"
 #include "edit/CameraTurns.h"
+#include "edit/EditedPictureStore.h"
 #include "edit/FreeRotation.h"
 #include "edit/Orientation.h"
 #include "imaging/JpegCodec.h"
@@ -218,5 +221,155 @@ TEST_F(EditingWindow, GoingBackToTheStoredStateUndoesAFreeRotationAndTheAdjustme
     const QImage back = form.Display().Bitmap().convertToFormat(stored.format());
     ASSERT_EQ(back.size(), stored.size());
     EXPECT_EQ(back, stored);
+    form.close();
+}
+
+namespace {
+
+// Another program puts a new picture under the file's name (a new file, renamed over it).
+void ReplaceFromOutside(const QString& file, const QColor& colour, QSize size) {
+    QImage other(size, QImage::Format_RGB32);
+    other.fill(colour);
+    const QString fresh = file + QStringLiteral(".neu");
+    WriteAll(fresh, EncodeJpeg(other, 90));
+    QFile::remove(file);
+    QFile::rename(fresh, file);
+}
+
+} // namespace
+
+// A picture edited in memory whose file another program replaced: storing asks, and never
+// writes the old pixels over the new file. "Abbrechen" keeps both; "Nein" stores the edited
+// picture beside it as a new file, which is then shown; "Ja" shows the new file.
+TEST_F(EditingWindow, AFileReplacedWhileItsPictureIsEditedIsAskedAboutNotOverwritten) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    TForm1 form;
+    form.show();
+    Settle();
+    const QString file = File("orientation_landscape_1.jpg");
+    const QString beside = File("orientation_landscape_1_00.jpg");
+    Show(form, file);
+    const QSize size = form.Display().PictureSize();
+    form.Adjusting().StretchContrast();
+    ASSERT_TRUE(form.Display().PictureModified());
+    const QImage edited = form.Display().Bitmap().copy();
+    ReplaceFromOutside(file, Qt::blue, size);
+    const QByteArray replaced = ReadAll(file);
+    Settle(1500); // the display does not reload over the edits
+
+    box->QueueAnswer(mr_Cancel);
+    EXPECT_FALSE(form.Editing().SavePicture());
+    ASSERT_EQ(box->Requests().size(), 1u);
+    EXPECT_EQ(box->Texts()[0], FileChangedQuestion(file));
+    EXPECT_EQ(box->Requests()[0].buttons, (std::vector<int>{mr_Yes, mr_No, mr_Cancel}));
+    EXPECT_EQ(ReadAll(file), replaced);
+    EXPECT_TRUE(form.Display().PictureModified());
+
+    box->Clear();
+    box->QueueAnswer(mr_No);
+    EXPECT_TRUE(form.Editing().SavePicture());
+    Settle();
+    EXPECT_EQ(ReadAll(file), replaced) << "the new file stays as it is";
+    ASSERT_TRUE(QFileInfo::exists(beside));
+    EXPECT_LT(std::abs(qRed(QImage(beside).pixel(20, 20)) - qRed(edited.pixel(20, 20))), 12);
+    EXPECT_GE(form.Browse().PicList().FindPictureByFileName(beside), 0);
+    EXPECT_EQ(form.Display().FileName(), beside);
+    EXPECT_FALSE(form.Display().PictureModified());
+
+    // Once more on the replaced file, answered "Ja": the new file is shown, the edits go.
+    Show(form, file);
+    form.Adjusting().StretchContrast();
+    ReplaceFromOutside(file, Qt::green, size);
+    const QByteArray again = ReadAll(file);
+    box->Clear();
+    box->QueueAnswer(mr_Yes);
+    EXPECT_FALSE(form.Editing().SavePicture());
+    form.Display().WaitForPicture();
+    EXPECT_FALSE(form.Display().PictureModified());
+    EXPECT_EQ(ReadAll(file), again);
+    const QRgb shown = form.Display().Bitmap().pixel(10, 10);
+    EXPECT_GT(qGreen(shown), 200);
+    EXPECT_LT(qRed(shown), 40);
+    form.close();
+}
+
+// Unedited, the display follows a change of the shown file on disk; a turn is never made
+// from pixels of a file that is not there any more.
+TEST_F(EditingWindow, TheDisplayFollowsTheShownFileWhenAnotherProgramChangesIt) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    TForm1 form;
+    form.show();
+    Settle();
+    const QString file = File("orientation_landscape_1.jpg");
+    Show(form, file);
+    const QSize size = form.Display().PictureSize();
+    ReplaceFromOutside(file, Qt::red, size.transposed());
+    TShownFileWatch watch(form.Display());
+    EXPECT_TRUE(watch.Check());
+    form.Display().WaitForPicture();
+    EXPECT_EQ(form.Display().PictureSize(), size.transposed());
+    EXPECT_GT(qRed(form.Display().Bitmap().pixel(5, 5)), 200);
+    EXPECT_FALSE(watch.Check()) << "once is enough";
+    // The window's own watch finds it too, within a moment.
+    ReplaceFromOutside(file, Qt::blue, size);
+    for (int i = 0; i < 40 && form.Display().PictureSize() != size; ++i) {
+        Settle(100);
+        form.Display().WaitForPicture();
+    }
+    EXPECT_EQ(form.Display().PictureSize(), size);
+    // A turn right after another change: the changed file is turned as it is now, or shown
+    // and left; never the pixels of the file that was replaced.
+    ReplaceFromOutside(file, Qt::yellow, QSize(64, 48));
+    form.Actions().RotateRight->trigger();
+    Settle();
+    form.Display().WaitForPicture();
+    const QSize now = *JpegFileFrameSize(file);
+    EXPECT_TRUE(now == QSize(64, 48) || now == QSize(48, 64)) << now.width() << "x" << now.height();
+    const QImage stored = DecodeJpegFile(file).image;
+    EXPECT_GT(qGreen(stored.pixel(4, 4)), 200);
+    EXPECT_LT(qBlue(stored.pixel(4, 4)), 60) << "yellow, not the blue picture shown before";
+    form.close();
+}
+
+// The line of a free rotation is drawn while the mouse is dragged.
+TEST_F(EditingWindow, TheRotationLineFollowsTheMouse) {
+    if (!haveData)
+        GTEST_SKIP() << "no test data";
+    TForm1 form;
+    form.show();
+    Settle();
+    Show(form, File("orientation_landscape_1.jpg"));
+    form.Actions().RotateFree->trigger();
+    Settle(50);
+    QWidget* surface = form.Layout().Display()->Surface();
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(180, 130), surface->mapToGlobal(QPointF(180, 130)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    EXPECT_TRUE(form.Editing().LineOverlay()->isVisible());
+    EXPECT_EQ(form.Editing().LineOverlay()->Line(), QLine(100, 100, 180, 130));
+    const QImage drawn = surface->grab().toImage();
+    const QColor middle = drawn.pixelColor(140, 115);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_GT(middle.green(), 200);
+    EXPECT_LT(middle.blue(), 80) << "the yellow line";
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(180, 130));
+    Settle(50);
+    EXPECT_FALSE(form.Editing().LineOverlay()->isVisible());
+    EXPECT_TRUE(form.Display().PictureModified());
+    form.close();
+}
+
+// The quality slider's position reaches the settings file at once, not at the end.
+TEST_F(EditingWindow, TheQualitySliderIsStoredAtOnce) {
+    TForm1 form;
+    form.show();
+    Settle();
+    form.JpgQualityBox().Slider()->setValue(77);
+    Settle(800);
+    TUserSettingsFile fromDisk(dir.filePath(QStringLiteral("brimlo.ini")));
+    EXPECT_EQ(fromDisk.readInteger(QStringLiteral("Files"), QStringLiteral("JpgQuality"), 0), 77);
     form.close();
 }

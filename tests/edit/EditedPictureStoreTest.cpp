@@ -166,22 +166,25 @@ TEST(EditedPictureStore, OtherTypesAreWrittenByType) {
     picture.fill(QColor(200, 30, 60, 128));
     TCountingStore s;
 
-    // A PNG becomes 24 bits: the alpha is gone.
+    // A PNG keeps its alpha channel.
     const QString png = dir.filePath(QStringLiteral("a.png"));
     picture.save(png);
     TEditStoreResult r = s.store.Store(png, ApplyOrientationOp(picture, TOrientationOp::RotateLeft90));
     EXPECT_EQ(r.kind, TEditStoreResult::es_Stored);
     QImageReader reader(png);
     EXPECT_EQ(reader.size(), QSize(17, 31));
-    EXPECT_FALSE(reader.read().hasAlphaChannel());
+    EXPECT_EQ(qAlpha(reader.read().pixel(3, 3)), 128);
 
-    // "BILD.BMP" is written as "BILD.bmp"; the old spelling is gone.
+    // "BILD.BMP" keeps its name, and "BILD.bmp" beside it (another picture: names differing
+    // only in letter case are different files) stays as it is.
     const QString bmp = dir.filePath(QStringLiteral("BILD.BMP"));
+    const QString other = dir.filePath(QStringLiteral("BILD.bmp"));
     picture.save(bmp, "BMP");
+    WriteAll(other, QByteArray("ein anderes Bild"));
     r = s.store.Store(bmp, picture);
-    EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("BILD.bmp"));
-    EXPECT_TRUE(QFileInfo::exists(r.path));
-    EXPECT_FALSE(QFileInfo::exists(bmp));
+    EXPECT_EQ(r.path, bmp);
+    EXPECT_EQ(QImage(bmp).size(), QSize(31, 17));
+    EXPECT_EQ(ReadAll(other), QByteArray("ein anderes Bild"));
 
     // A GIF keeps its bits per pixel (a picture of many colours fills the table).
     QImage colourful(64, 64, QImage::Format_RGB32);

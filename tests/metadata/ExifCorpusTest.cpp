@@ -218,9 +218,11 @@ TEST(ExifCorpus, EveryCameraJpegChangesExactlyTheFieldsWritten) {
             Want(now, QStringLiteral("ExifIFD:ExifImageHeight"),
                  now.value(QStringLiteral("File:ImageHeight")), wrong);
             QStringList changed = w.changed;
+            // The MPF index's first picture is the whole file before any trailing picture: its
+            // length follows the Exif block's.
             changed << QStringLiteral("IFD0:Software") << QStringLiteral("XMP-xmp:CreatorTool")
                     << QStringLiteral("XMP-tiff:Software") << QStringLiteral("ExifIFD:ExifImageWidth")
-                    << QStringLiteral("ExifIFD:ExifImageHeight");
+                    << QStringLiteral("ExifIFD:ExifImageHeight") << QStringLiteral("MPImage1:MPImageLength");
             const QStringList unreadable = UnreadableBefore(was);
             QStringList keys = was.keys() + now.keys();
             keys.removeDuplicates();

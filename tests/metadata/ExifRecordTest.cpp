@@ -44,7 +44,8 @@ protected:
     }
     static void SetRaw(TExifDataEx& r, const char* key, const QByteArray& bytes, Exiv2::TypeId type) {
         Exiv2::DataValue v(type);
-        v.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()), Exiv2::littleEndian);
+        v.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()),
+               Exiv2::littleEndian);
         r.ExifData().add(Exiv2::ExifKey(key), &v);
     }
 };
@@ -57,11 +58,11 @@ TEST_F(ExifRecord, AuthorGoesToArtistOrXpAuthorByItsRules) {
         const char* text;
         bool artistAfter, xpAfter;
     } cases[] = {
-        {false, false, "Anna", false, true},   // no Artist: XPAuthor alone
-        {true, false, "Anna", true, false},    // Artist exists: Artist only
-        {true, true, "Anna", true, true},      // both exist: both
-        {true, true, "Änne", false, true},     // non-ASCII: Artist removed, XPAuthor
-        {true, true, "", false, false},        // empty: both removed
+        {false, false, "Anna", false, true}, // no Artist: XPAuthor alone
+        {true, false, "Anna", true, false},  // Artist exists: Artist only
+        {true, true, "Anna", true, true},    // both exist: both
+        {true, true, "Änne", false, true},   // non-ASCII: Artist removed, XPAuthor
+        {true, true, "", false, false},      // empty: both removed
     };
     for (const auto& c : cases) {
         TExifDataEx r;
@@ -127,7 +128,8 @@ TEST_F(ExifRecord, KeywordsMarkerPointsToTheDescription) {
     r.SetDescription(QStringLiteral("Rom; Italien"));
     r.SetComments(QStringLiteral("Kommentar"));
     r.SetKeywords(QStringLiteral(" >B "));
-    EXPECT_EQ(r.getKeywordsEx(), QStringLiteral("Rom; Italien")) << "trimmed \">B\" points to the description";
+    EXPECT_EQ(r.getKeywordsEx(), QStringLiteral("Rom; Italien"))
+        << "trimmed \">B\" points to the description";
     r.SetKeywords(QStringLiteral(">B"));
     EXPECT_EQ(getExifTexts(r), QStringLiteral("Titel\r\n\r\nBetreff\r\n\r\nKommentar"));
     r.SetKeywords(QStringLiteral("Rom"));
@@ -143,12 +145,14 @@ TEST_F(ExifRecord, RatingTagsAndXmpPropertiesFollowTheStars) {
         GTEST_SKIP() << "exiftool missing";
     // A picture whose XMP packet already holds both rating properties and RatingPercent.
     const QString withXmp = NewJpeg(QStringLiteral("x.jpg"));
-    RunProgram(QStringLiteral("exiftool"), {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-xmp:Rating=1"),
-                                            QStringLiteral("-XMP-microsoft:RatingPercent=1"),
-                                            QStringLiteral("-IFD0:RatingPercent=1"), withXmp});
+    RunProgram(QStringLiteral("exiftool"),
+               {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-xmp:Rating=1"),
+                QStringLiteral("-XMP-microsoft:RatingPercent=1"), QStringLiteral("-IFD0:RatingPercent=1"),
+                withXmp});
     SetPictureRating(withXmp, 3);
-    auto read = ExifToolRead({withXmp}, {QStringLiteral("XMP-xmp:Rating"), QStringLiteral("XMP-microsoft:RatingPercent"),
-                                         QStringLiteral("IFD0:Rating"), QStringLiteral("IFD0:RatingPercent")});
+    auto read = ExifToolRead({withXmp},
+                             {QStringLiteral("XMP-xmp:Rating"), QStringLiteral("XMP-microsoft:RatingPercent"),
+                              QStringLiteral("IFD0:Rating"), QStringLiteral("IFD0:RatingPercent")});
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0].value(QStringLiteral("Rating")).toInt(), 3);
     EXPECT_EQ(read[0].value(QStringLiteral("RatingPercent")).toInt(), 50);
@@ -173,8 +177,11 @@ TEST_F(ExifRecord, RatingsOtherThanJpegAreRefusedWithANotice) {
     const QByteArray before = ReadAll(png);
     SetPictureRating(png, 3);
     SetCameraModel(png, QStringLiteral("x"));
-    EXPECT_EQ(box->Texts(), (QStringList{QStringLiteral("Für dieses Bildformat ist das Speichern des Ratings nicht vorgesehen."),
-                                         QStringLiteral("Für dieses Bildformat ist das Speichern des Kameramodells nicht vorgesehen.")}));
+    EXPECT_EQ(
+        box->Texts(),
+        (QStringList{
+            QStringLiteral("Für dieses Bildformat ist das Speichern des Ratings nicht vorgesehen."),
+            QStringLiteral("Für dieses Bildformat ist das Speichern des Kameramodells nicht vorgesehen.")}));
     EXPECT_EQ(ReadAll(png), before);
 }
 
@@ -201,7 +208,8 @@ TEST_F(ExifRecord, DatesAndOrientationOfFiles) {
     EXPECT_EQ(ExifDateText(path, ds_Original, false), QStringLiteral("20171025"));
     EXPECT_EQ(ExifDateText(path, ds_Original, true), QStringLiteral("25.10.2017"));
     EXPECT_EQ(ExifDateText(path, ds_Modified, false), QStringLiteral("20180102_030405"));
-    EXPECT_EQ(ExifDateText(path, ds_Digitized, true), QStringLiteral("25.10.2017")) << "falls back to the original";
+    EXPECT_EQ(ExifDateText(path, ds_Digitized, true), QStringLiteral("25.10.2017"))
+        << "falls back to the original";
     EXPECT_EQ(ReadOrientation(path), 6);
     r.SetDate(TExifDate::Original, QDateTime(QDate(2017, 10, 25), QTime(17, 19, 52)));
     EXPECT_TRUE(StoreExif(path, r).isEmpty());
@@ -224,7 +232,8 @@ TEST_F(ExifRecord, LetterboxBandsAreTrimmed) {
     thumb.fill(Qt::white);
     EXPECT_EQ(TrimLetterbox(thumb, QSize(3000, 2000)).size(), QSize(160, 106));
     EXPECT_EQ(TrimLetterbox(thumb, QSize(4000, 3000)).size(), QSize(160, 120)) << "same aspect: untouched";
-    EXPECT_EQ(TrimLetterbox(thumb, QSize(2000, 3000)).size(), QSize(160, 120)) << "upright picture: untouched";
+    EXPECT_EQ(TrimLetterbox(thumb, QSize(2000, 3000)).size(), QSize(160, 120))
+        << "upright picture: untouched";
 }
 
 TEST_F(ExifRecord, NewPicturesAndThumbnails) {
@@ -234,8 +243,8 @@ TEST_F(ExifRecord, NewPicturesAndThumbnails) {
     source.SetTitle(QStringLiteral("Neu"));
     source.SetOrientation(8);
     source.SetSoftware(QStringLiteral("Scanner"));
-    EXPECT_THROW((void)SaveJpegWithExif(path, Gradient(400, 300), source, 0), ELumoError);
-    EXPECT_TRUE(SaveJpegWithExif(path, Gradient(400, 300), source, 90).isEmpty());
+    EXPECT_THROW((void)SaveJpegWithExif(path, Gradient(400, 300), source, {.quality = 0}), ELumoError);
+    EXPECT_TRUE(SaveJpegWithExif(path, Gradient(400, 300), source, {.quality = 90}).isEmpty());
     const TExifDataEx r = Load(path);
     EXPECT_EQ(r.Title(), QStringLiteral("Neu"));
     EXPECT_EQ(r.Orientation(), 1);
@@ -243,7 +252,10 @@ TEST_F(ExifRecord, NewPicturesAndThumbnails) {
     const QImage thumb = DecodeJpeg(r.ThumbnailData()).image;
     EXPECT_EQ(thumb.size(), QSize(160, 120));
     if (HaveProgram(QStringLiteral("djpeg")))
-        EXPECT_EQ(RunProgram(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path}).exitCode, 0);
+        EXPECT_EQ(RunProgram(QStringLiteral("djpeg"),
+                             {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path})
+                      .exitCode,
+                  0);
 
     const QString big = NewJpeg(QStringLiteral("big.jpg"), QSize(1000, 400));
     const QByteArray before = ReadAll(big);

@@ -22,7 +22,8 @@ const QString kComments = QStringLiteral("Erste Zeile\r\nZweite Zeile mit ä");
 const QString kAuthor = QStringLiteral("Jürgen Müller");
 // A file outside the broken folder whose Exif block is cut off inside a value: growing the
 // block would make that value read other bytes, so writes are refused.
-const QStringList kValueBeyondTheEnd = {QStringLiteral("jpeg_windows_rating1_ratingpercent20_darktable_pentax.jpg")};
+const QStringList kValueBeyondTheEnd = {
+    QStringLiteral("jpeg_windows_rating1_ratingpercent20_darktable_pentax.jpg")};
 
 QStringList AllRealJpegs() {
     QStringList files;
@@ -32,12 +33,40 @@ QStringList AllRealJpegs() {
     return files;
 }
 
-// The segments that must survive a metadata write unchanged: all but Exif and XMP.
+// An MPF index without the lengths and places of its pictures, which follow the file's layout.
+QByteArray WithoutMpfPlaces(QByteArray payload) {
+    const qsizetype tiff = 4;
+    if (payload.size() < tiff + 8)
+        return payload;
+    const bool big = payload.mid(tiff, 2) == "MM";
+    const auto read = [&](qsizetype at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= quint32(uchar(payload[at + (big ? i : bytes - 1 - i)])) << (8 * (bytes - 1 - i));
+        return v;
+    };
+    const qsizetype ifd = tiff + read(tiff + 4, 4);
+    for (quint32 i = 0; ifd + 2 + 12 * (i + 1) <= payload.size() && i < read(ifd, 2); ++i) {
+        const qsizetype entry = ifd + 2 + 12 * i;
+        if (read(entry, 2) != 0xB002)
+            continue;
+        const qsizetype list = tiff + read(entry + 8, 4);
+        for (qsizetype at = list; at + 16 <= std::min<qsizetype>(payload.size(), list + read(entry + 4, 4));
+             at += 16)
+            payload.replace(at + 4, 8, QByteArray(8, '\0'));
+    }
+    return payload;
+}
+
+// The segments that must survive a metadata write unchanged: all but Exif and XMP (and in an
+// MPF index the places of its pictures, which follow the new length of the Exif block).
 QList<TJpegSegment> OtherSegments(const QByteArray& jpeg) {
     QList<TJpegSegment> kept;
-    for (const TJpegSegment& s : JpegSegments(jpeg)) {
+    for (TJpegSegment s : JpegSegments(jpeg)) {
         const bool exif = s.marker == 0xE1 && s.payload.startsWith(QByteArray("Exif\0", 5));
         const bool xmp = s.marker == 0xE1 && s.payload.startsWith("http://ns.adobe.com/xap/1.0/");
+        if (s.marker == 0xE2 && s.payload.startsWith(QByteArray("MPF\0", 4)))
+            s.payload = WithoutMpfPlaces(s.payload);
         if (!exif && !xmp)
             kept << s;
     }
@@ -74,7 +103,8 @@ TEST(ExifRoundTrip, OtherProgramsReadExactlyWhatWasWritten) {
         } catch (const ELumoError& e) {
             // Only damaged files may refuse, with a message, and they stay as they were.
             const bool damaged = name.startsWith(u"jpeg_broken") ||
-                                 (kValueBeyondTheEnd.contains(name) && e.Message().contains(QStringLiteral("reicht über ihr Ende hinaus")));
+                                 (kValueBeyondTheEnd.contains(name) &&
+                                  e.Message().contains(QStringLiteral("reicht über ihr Ende hinaus")));
             EXPECT_TRUE(damaged) << name.toStdString() << ": " << e.what();
             EXPECT_FALSE(e.Message().isEmpty());
             EXPECT_EQ(ReadAll(path), before) << name.toStdString();
@@ -83,15 +113,17 @@ TEST(ExifRoundTrip, OtherProgramsReadExactlyWhatWasWritten) {
         }
         const QByteArray after = ReadAll(path);
         EXPECT_TRUE(SameCompressedData(before, after)) << name.toStdString();
-        EXPECT_EQ(OtherSegments(after), OtherSegments(before)) << name.toStdString() << ": IPTC, ICC, comments kept";
+        EXPECT_EQ(OtherSegments(after), OtherSegments(before))
+            << name.toStdString() << ": IPTC, ICC, comments kept";
         written << path;
     }
     EXPECT_GE(written.size(), 185);
     EXPECT_LE(refused, 14);
 
-    const auto read = ExifToolRead(written, {QStringLiteral("XPTitle"), QStringLiteral("XPSubject"), QStringLiteral("XPKeywords"),
-                                             QStringLiteral("XPComment"), QStringLiteral("XPAuthor"),
-                                             QStringLiteral("IFD0:Rating"), QStringLiteral("Software")});
+    const auto read = ExifToolRead(written, {QStringLiteral("XPTitle"), QStringLiteral("XPSubject"),
+                                             QStringLiteral("XPKeywords"), QStringLiteral("XPComment"),
+                                             QStringLiteral("XPAuthor"), QStringLiteral("IFD0:Rating"),
+                                             QStringLiteral("Software")});
     ASSERT_EQ(read.size(), written.size());
     for (const QVariantMap& m : read) {
         const std::string file = m.value(QStringLiteral("SourceFile")).toString().toStdString();
@@ -107,16 +139,18 @@ TEST(ExifRoundTrip, OtherProgramsReadExactlyWhatWasWritten) {
 
     // exiv2 reads the same texts (one file per maker family is enough to judge the codec).
     for (int i = 0; i < written.size(); i += 7) {
-        const auto r = RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-q"), QStringLiteral("-Pkt"),
-                                                             QStringLiteral("-g"), QStringLiteral("Exif.Image.XP"),
-                                                             QStringLiteral("-g"), QStringLiteral("Exif.Image.Rating"), written[i]});
+        const auto r = RunProgram(QStringLiteral("exiv2"),
+                                  {QStringLiteral("-q"), QStringLiteral("-Pkt"), QStringLiteral("-g"),
+                                   QStringLiteral("Exif.Image.XP"), QStringLiteral("-g"),
+                                   QStringLiteral("Exif.Image.Rating"), written[i]});
         const QString out = QString::fromUtf8(r.out);
         EXPECT_TRUE(out.contains(QStringLiteral("Exif.Image.XPTitle                           ") + kTitle) ||
                     out.contains(kTitle))
             << written[i].toStdString() << out.toStdString();
         EXPECT_TRUE(out.contains(kAuthor)) << written[i].toStdString();
         EXPECT_TRUE(out.contains(kKeywords)) << written[i].toStdString();
-        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Exif.Image.Rating\\s+4")))) << written[i].toStdString();
+        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Exif.Image.Rating\\s+4"))))
+            << written[i].toStdString();
     }
 }
 
@@ -132,7 +166,8 @@ TEST(ExifRoundTrip, BrokenFilesGiveGermanErrorsNotCrashes) {
             record.HasThumbnail();
             GetEmbeddedThumbnail(file);
         } catch (const ELumoError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("Metadaten")) || e.Message().contains(QStringLiteral("Datei")))
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Metadaten")) ||
+                        e.Message().contains(QStringLiteral("Datei")))
                 << e.what();
         }
     }

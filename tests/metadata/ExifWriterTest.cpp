@@ -361,7 +361,8 @@ TEST_F(ExifWriter, RecordsLoadedForReadingAreNeverStored) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("nur zum Lesen"))) << e.what();
         }
         EXPECT_EQ(ReadAll(path), before) << "not emptied by clearing and writing again";
-        EXPECT_THROW((void)SaveJpegWithExif(dir.filePath(QStringLiteral("neu.jpg")), Noise(40, 30), r, 90),
+        EXPECT_THROW((void)SaveJpegWithExif(dir.filePath(QStringLiteral("neu.jpg")), Noise(40, 30), r,
+                                            {.quality = 90}),
                      ELumoError);
         EXPECT_THROW(r.ExifBlock(), ELumoError);
     }
@@ -408,7 +409,7 @@ TEST_F(ExifWriter, AnEditedPictureKeepsItsMakerNote) {
         TExifDataEx record;
         record.LoadFromFile(original);
         const QString edited = dir.filePath(QStringLiteral("gedreht.jpg"));
-        EXPECT_TRUE(SaveJpegWithExif(edited, Noise(120, 90), record, 90).isEmpty()) << name;
+        EXPECT_TRUE(SaveJpegWithExif(edited, Noise(120, 90), record, {.quality = 90}).isEmpty()) << name;
         const QString before = makerNote(original);
         EXPECT_GT(before.size(), 500) << name;
         EXPECT_EQ(makerNote(edited), before) << name;

@@ -1,6 +1,7 @@
 #include "scan/ScanSaver.h"
 
 #include "metadata/ExifDataEx.h"
+#include "scan/DibBitmap.h"
 #include "settings/Setting.h"
 #include "settings/UserSettingsFile.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -167,4 +169,26 @@ TEST(ScanSaver, TheAnsweredQualityIsUsed) {
         const TProcessResult r = RunProgram(QStringLiteral("identify"), {"-format", "%Q", *path});
         EXPECT_EQ(r.out.trimmed().toInt(), quality);
     }
+}
+
+// A scan has no file to come from: its resolution, as the bitmap names it, goes into the
+// JFIF header (rather than "no unit, 1 x 1").
+TEST(ScanSaver, TheScanNamesItsResolution) {
+    if (!HaveProgram(QStringLiteral("exiftool")))
+        GTEST_SKIP() << "exiftool missing";
+    TScopedSettings settings;
+    QTemporaryDir dir;
+    TScanSaveRequest request = Request(dir.path(), false);
+    QByteArray dib = MakeDib(40, 30, 24, QByteArray(40 * 3 * 30, char(0x80)), 40 * 3);
+    qToLittleEndian<qint32>(23622, dib.data() + 24); // 600 dpi in pixels per metre
+    qToLittleEndian<qint32>(23622, dib.data() + 28);
+    request.dotsPerInch = DibDotsPerInch(dib);
+    EXPECT_EQ(request.dotsPerInch, QSize(600, 600));
+    EXPECT_EQ(DibDotsPerInch(MakeDib(4, 4, 24, QByteArray(48, '\0'), 12)), QSize()) << "none named";
+    const auto path = TScanSaver([] { return std::optional<int>(90); }).Save(DibToBitmap32(dib), request);
+    ASSERT_TRUE(path);
+    const auto tags = ExifToolRead({*path}, {QStringLiteral("JFIF:all")});
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].value(QStringLiteral("XResolution")).toInt(), 600);
+    EXPECT_EQ(tags[0].value(QStringLiteral("ResolutionUnit")).toString(), QStringLiteral("inches"));
 }

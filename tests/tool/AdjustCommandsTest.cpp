@@ -55,7 +55,9 @@ TEST(AdjustCommands, LimitsAndTheAdjustedPictures) {
          {qRgb(0, 100, 71), qRgb(100, 100, 71), qRgb(71, 100, 71), qRgb(42, 100, 71)}},
     };
     for (const auto& c : cases) {
-        const auto r = Adjust(QStringList{in} + c.options + QStringList{QStringLiteral("--out"), out});
+        // Each case writes over the result of the one before: with --overwrite.
+        const auto r = Adjust(QStringList{in} + c.options +
+                              QStringList{QStringLiteral("--out"), out, QStringLiteral("--overwrite")});
         const QString what = c.options.join(u' ');
         ASSERT_EQ(r.exitCode, 0) << what.toStdString() << r.err.toStdString();
         const QStringList lines = QString::fromUtf8(r.out).trimmed().split(u'\n');

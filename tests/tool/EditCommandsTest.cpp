@@ -2,9 +2,13 @@
 #include "metadata/ExifFile.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lumo;
@@ -147,5 +151,127 @@ TEST(EditCommands, CropNamesByDateAndStoresTheCentredFormat) {
         const auto r = RunProgram(
             Tool(), {QStringLiteral("crop"), file, QStringLiteral("--format"), QString::fromUtf8(bad)});
         EXPECT_EQ(r.exitCode, 2) << bad;
+    }
+}
+
+// A new file never replaces its own source, nor another file unless --overwrite says so;
+// names that differ only in letter case are different files.
+TEST(EditCommands, ANewFileNeverReplacesItsSourceOrAnotherFileBySurprise) {
+    const QString camera = RealFile(QStringLiteral("jpeg_camera/olympus_c720uz.jpg"));
+    if (camera.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString file = CopyInto(dir.path(), camera, QStringLiteral("bild.jpg"));
+    const QString other = dir.filePath(QStringLiteral("andere.jpg"));
+    const QByteArray source = ReadAll(file);
+    const QByteArray otherBytes = QByteArray("ein anderes Bild");
+    const auto crop = [&](const QString& to, bool overwrite) {
+        QStringList args = {QStringLiteral("crop"),     file,
+                            QStringLiteral("--format"), QStringLiteral("13 x 9"),
+                            QStringLiteral("--to"),     to};
+        if (overwrite)
+            args << QStringLiteral("--overwrite");
+        return RunProgram(Tool(), args);
+    };
+    const auto adjust = [&](const QString& to, bool overwrite) {
+        QStringList args = {QStringLiteral("adjust"), file, QStringLiteral("--bw"), QStringLiteral("0"),
+                            QStringLiteral("--out"),  to};
+        if (overwrite)
+            args << QStringLiteral("--overwrite");
+        return RunProgram(Tool(), args);
+    };
+    for (const auto& command : {std::function<TProcessResult(const QString&, bool)>(crop),
+                                std::function<TProcessResult(const QString&, bool)>(adjust)}) {
+        WriteAll(other, otherBytes);
+        // The source itself: refused, even with --overwrite.
+        auto r = command(file, true);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Quelldatei selbst")))
+            << r.err.constData();
+        EXPECT_EQ(ReadAll(file), source);
+        // Another file: only with --overwrite.
+        r = command(other, false);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("--overwrite"))) << r.err.constData();
+        EXPECT_EQ(ReadAll(other), otherBytes);
+        r = command(other, true);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(JpegFileFrameSize(other).has_value());
+        // Another spelling of the name is another file; the source stays.
+        const QString upper = dir.filePath(QStringLiteral("BILD.JPG"));
+        QFile::remove(upper);
+        r = command(upper, false);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(QFileInfo::exists(upper));
+        EXPECT_EQ(ReadAll(file), source);
+    }
+    // Exporting into the picture's own folder under its own name: refused, the original stays.
+    auto r = RunProgram(Tool(), {QStringLiteral("export"), file, QStringLiteral("--to"), dir.path(),
+                                 QStringLiteral("--max"), QStringLiteral("800x600")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("fehlgeschlagen: ") + file))
+        << r.out.constData();
+    EXPECT_EQ(ReadAll(file), source);
+    // Into another folder holding that name: skipped unless --overwrite.
+    const QString elsewhere = dir.filePath(QStringLiteral("ziel"));
+    QDir().mkpath(elsewhere);
+    WriteAll(elsewhere + QStringLiteral("/bild.jpg"), otherBytes);
+    r = RunProgram(Tool(), {QStringLiteral("export"), file, QStringLiteral("--to"), elsewhere,
+                            QStringLiteral("--max"), QStringLiteral("800x600")});
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("übersprungen: "))) << r.out.constData();
+    EXPECT_EQ(ReadAll(elsewhere + QStringLiteral("/bild.jpg")), otherBytes);
+    r = RunProgram(Tool(),
+                   {QStringLiteral("export"), file, QStringLiteral("--to"), elsewhere,
+                    QStringLiteral("--max"), QStringLiteral("800x600"), QStringLiteral("--overwrite")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(JpegFileFrameSize(elsewhere + QStringLiteral("/bild.jpg")), QSize(800, 600));
+}
+
+// A picture cut off in its data is not stored as if whole (its missing part grey) unless
+// --force says so; the file stays as it was.
+TEST(EditCommands, ACutOffPictureIsStoredOnlyWithForce) {
+    const QString cut = RealFile(QStringLiteral("jpeg_broken/truncated_small.jpg"));
+    if (cut.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("abgeschnitten.jpg"));
+    const QByteArray before = ReadAll(cut);
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("rotate"), file, QStringLiteral("--right")},
+          QStringList{QStringLiteral("crop"), file, QStringLiteral("--format"), QStringLiteral("4x3"),
+                      QStringLiteral("--to"), dir.filePath(QStringLiteral("a.jpg"))},
+          QStringList{QStringLiteral("adjust"), file, QStringLiteral("--bw"), QStringLiteral("0"),
+                      QStringLiteral("--out"), dir.filePath(QStringLiteral("b.jpg"))}}) {
+        WriteAll(file, before);
+        auto r = RunProgram(Tool(), args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("unvollständig"))) << r.err.constData();
+        EXPECT_EQ(ReadAll(file), before);
+        r = RunProgram(Tool(), args + QStringList{QStringLiteral("--force")});
+        EXPECT_EQ(r.exitCode, 0) << args.join(u' ').toStdString() << ": " << r.err.constData();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("a.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("b.jpg"))));
+}
+
+// A phone JPEG whose Exif block is near its 64 KB limit: the turn, its new thumbnail and the
+// software mark are written in one step (what had to give way is said), so each run turns
+// the picture exactly once.
+TEST(EditCommands, ATurnIsWrittenWholeInOneStep) {
+    const QString phone = RealFile(QStringLiteral("jpeg_camera/sonyericsson_u10i_phone_xmp.jpg"));
+    if (phone.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QTemporaryDir dir;
+    const QString file = CopyInto(dir.path(), phone);
+    const QSize size = *JpegFileFrameSize(file);
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = RunProgram(Tool(), {QStringLiteral("rotate"), file, QStringLiteral("--right")});
+        ASSERT_EQ(r.exitCode, 0) << run << ": " << r.err.constData();
+        EXPECT_EQ(JpegFileFrameSize(file), run == 1 ? size.transposed() : size) << run;
+        EXPECT_EQ(ReadOrientation(file), 1);
+        const auto tags = ExifToolRead({file}, {QStringLiteral("Software")});
+        if (!tags.isEmpty())
+            EXPECT_TRUE(
+                tags[0].value(QStringLiteral("Software")).toString().contains(QStringLiteral("Lumo")));
     }
 }
