@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
+#include "common/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ TPdfOutput::TPdfOutput(QPrinter& printer) : FPrinter(printer) {
     QTemporaryFile reserve(QDir::temp().filePath(QStringLiteral("lumo-print-XXXXXX.pdf")));
     reserve.setAutoRemove(false);
     if (!reserve.open())
-        throw ELumoError(CannotWrite(FTarget, reserve.errorString()));
+        throw ELumoError(CannotWrite(FTarget, FileErrorText(reserve, LastErrorNumber())));
     FTemporary = reserve.fileName();
     reserve.close();
     printer.setOutputFileName(FTemporary);
@@ -61,7 +62,7 @@ void TPdfOutput::Commit() {
     // The finished file goes in under its name in one step (see WriteFileAtomically).
     QFile finished(FTemporary);
     if (!finished.open(QIODevice::ReadOnly))
-        throw ELumoError(CannotWrite(FTarget, finished.errorString()));
+        throw ELumoError(CannotWrite(FTarget, FileErrorText(finished, LastErrorNumber())));
     QString error;
     if (!WriteFileAtomically(FTarget, finished.readAll(), &error))
         throw ELumoError(CannotWrite(FTarget, error));
