@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QtEndian>
 #include <gif_lib.h>
 #include <vector>
@@ -19,15 +18,16 @@ namespace lumo {
 
 namespace {
 
-QByteArray EncodePng(const QImage& picture) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(picture))
-        throw ELumoError(
-            QStringLiteral("Das Bild kann nicht als PNG gespeichert werden (%1).").arg(writer.errorString()));
-    return out;
+// A new PNG dressed as the file `source` was; a source that is no readable PNG gives the
+// picture alone, and a note says so.
+QByteArray DressedPng(const QByteArray& encoded, const QByteArray& source, QStringList& notes) {
+    if (!ReadPngChunks(source)) {
+        notes << QStringLiteral("Die PNG-Datei war beschädigt; gespeichert wurde nur das Bild.");
+        return encoded;
+    }
+    TPngRebuilt rebuilt = RebuildPngOnSource(encoded, source);
+    notes << rebuilt.notes;
+    return rebuilt.png;
 }
 
 QImage DecodeOwnPixels(const QByteArray& source) {
@@ -149,15 +149,7 @@ QStringList StorePictureFile(const QString& path, const QImage& edited, const QI
                 pixels = picture.convertToFormat(QImage::Format_Grayscale8);
             else
                 pixels = picture.convertToFormat(QImage::Format_RGB32);
-            const QByteArray encoded = EncodePng(pixels);
-            if (colourType < 0) {
-                data = encoded;
-                notes << QStringLiteral("Die PNG-Datei war beschädigt; gespeichert wurde nur das Bild.");
-                break;
-            }
-            TPngRebuilt rebuilt = RebuildPngOnSource(encoded, source);
-            data = std::move(rebuilt.png);
-            notes << rebuilt.notes;
+            data = DressedPng(EncodePng(pixels), source, notes);
             if (depth == 16)
                 notes << QStringLiteral(
                     "Das Bild hatte 16 Bit je Farbe; bearbeitet und gespeichert wurde es mit 8 "
@@ -199,15 +191,7 @@ QStringList TurnPictureFile(const QString& path, const QByteArray& source, TOrie
                 throw ELumoError(
                     QStringLiteral("Ein animiertes PNG-Bild kann nicht gedreht werden; die Datei "
                                    "bleibt unverändert."));
-            const QByteArray encoded = EncodePng(TurnKeepingFormat(DecodeOwnPixels(source), op));
-            if (!chunks) {
-                data = encoded;
-                notes << QStringLiteral("Die PNG-Datei war beschädigt; gespeichert wurde nur das Bild.");
-                break;
-            }
-            TPngRebuilt rebuilt = RebuildPngOnSource(encoded, source);
-            data = std::move(rebuilt.png);
-            notes << rebuilt.notes;
+            data = DressedPng(EncodePng(TurnKeepingFormat(DecodeOwnPixels(source), op)), source, notes);
             break;
         }
         case pf_gif: {

@@ -119,13 +119,16 @@ QByteArray EncodeBmp32(const QImage& picture, QSize pixelsPerMetre) {
 }
 
 QByteArray EncodePng24(const QImage& picture) {
+    return EncodePng(picture.convertToFormat(QImage::Format_RGB888));
+}
+
+QByteArray EncodePng(const QImage& picture) {
     RequirePicture(picture, "PNG");
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(rgb))
+    if (!writer.write(picture))
         throw ELumoError(
             QStringLiteral("Das Bild kann nicht als PNG gespeichert werden (%1).").arg(writer.errorString()));
     return out;

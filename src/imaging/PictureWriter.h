@@ -44,6 +44,8 @@ QString SavePictureByType(const QImage& picture, const QString& target,
 QByteArray EncodeBmp32(const QImage& picture, QSize pixelsPerMetre = {});
 // An 8-bit RGB PNG (24 bits per pixel, alpha dropped).
 QByteArray EncodePng24(const QImage& picture);
+// A PNG of the picture as it is: palette, grey, 16 bits and alpha as its format has them.
+QByteArray EncodePng(const QImage& picture);
 
 // Writes encoded bytes crash-safely (see WriteFileAtomically); throws ELumoError naming
 // the file on failure.

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "support/JpegFixtures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,26 +126,10 @@ QList<QByteArray> IccChunks(const QByteArray& profile, int parts) {
 }
 
 QByteArray IptcSegment(const QByteArray& caption, const QList<QByteArray>& keywords) {
-    const auto dataSet = [](int number, const QByteArray& value) {
-        QByteArray d;
-        d.append(char(0x1C)).append(char(2)).append(char(number));
-        d.append(char(value.size() >> 8)).append(char(value.size() & 0xFF));
-        return d + value;
-    };
-    QByteArray iptc = dataSet(0, QByteArray("\0\4", 2)); // record version 4
-    iptc += dataSet(120, caption);
+    QList<QPair<int, QByteArray>> records = {{120, caption}};
     for (const QByteArray& k : keywords)
-        iptc += dataSet(25, k);
-    QByteArray payload("Photoshop 3.0\0", 14);
-    payload += "8BIM";
-    payload.append(char(0x04)).append(char(0x04)); // the IPTC resource
-    payload.append(2, '\0');                       // empty name, padded to even
-    const qsizetype size = iptc.size();
-    payload.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
-    payload += iptc;
-    if (size % 2)
-        payload.append('\0');
-    return JpegSegmentBytes(0xED, payload);
+        records.append({25, k});
+    return IptcRecordsSegment(records);
 }
 
 QByteArray InsertAfterJfif(const QByteArray& jpeg, const QByteArray& segments) {
